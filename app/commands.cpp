@@ -1,0 +1,43 @@
+// The commands of the popup menu and the keyboard: the corners, the colour, the reset, the end.
+#include "app/farbe.h"
+#include "app/placement.h"
+#include "app/tform1.h"
+#include "platform/system/system.h"
+
+#include <QKeyEvent>
+
+void TForm1::Obenlinks1Click(QObject* /*Sender*/)
+{
+    m_corner = Corner::TopLeft;
+    moveFrameTo({0, 0});
+}
+
+void TForm1::Untenrechts1Click(QObject* /*Sender*/)
+{
+    m_corner = Corner::BottomRight;
+    const QSize fullScreen = platform::system().fullScreenClientArea();
+    moveFrameTo(placement::bottomRight(fullScreen, frameGeometry().size()));
+}
+
+void TForm1::Farbe1Click(QObject* /*Sender*/)
+{
+    if (!ColorDialog1.execute())
+        return;
+    setColor(platform::fromQColor(ColorDialog1.color()));
+    repaint();
+    // Saved after every OK, also when the colour stayed the same.
+    FarbeSchreiben(m_color);
+}
+
+void TForm1::Reset1Click(QObject* /*Sender*/)
+{
+    Referenzwert = static_cast<std::int64_t>(platform::system().freeSpace());
+}
+
+void TForm1::FormKeyDown(QObject* /*Sender*/, int& Key, Qt::KeyboardModifiers /*Shift*/)
+{
+    if (Key == Qt::Key_Escape)
+        Reset1Click(this);
+}
+
+void TForm1::Ende1Click(QObject* /*Sender*/) { close(); }

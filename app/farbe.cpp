@@ -1,0 +1,15 @@
+#include "app/farbe.h"
+
+#include "platform/runtime/convert.h"
+#include "platform/runtime/textfile.h"
+
+platform::Color FarbeLesen(platform::Color fallback)
+{
+    const QString text = platform::readFirstLine(kFarbDatei).value_or(platform::intToStr(fallback));
+    return platform::strToInt(text);
+}
+
+void FarbeSchreiben(platform::Color color)
+{
+    platform::replaceWithLine(kFarbDatei, platform::intToStr(color));
+}

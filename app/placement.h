@@ -1,0 +1,16 @@
+// Where the corner commands put the window's outer frame, as pure functions of the screen.
+#pragma once
+
+#include <QPoint>
+#include <QSize>
+
+namespace placement {
+
+// The gap between the window's right edge and the right edge of a full-screen client area.
+inline constexpr int kRightGap = 20;
+
+// Top-left of the outer frame for the bottom-right corner: the bottom edge where a full-screen
+// window's client area ends, the right edge kRightGap pixels left of it. Computed in 16 bits.
+QPoint bottomRight(QSize fullScreenClientArea, QSize outerSize);
+
+} // namespace placement

@@ -1,0 +1,37 @@
+// The readout every two seconds: free memory, the face and its verdict, the change since the
+// reference value.
+#include "app/readout_text.h"
+#include "app/tform1.h"
+#include "platform/system/system.h"
+
+void TForm1::Timer1Timer(QObject* /*Sender*/)
+{
+    platform::System& sys = platform::system();
+
+    Panel4->setCaption(readout::freeMemoryText(sys.freeSpace() / 1024));
+
+    // Each test reads the resources afresh, so a change between the readings can let a later
+    // test undo an earlier one, or leave the faces as the previous readout left them.
+    if (sys.freeSystemResources() > 75) {
+        gruenImage->show();
+        lumirettLabel->setCaption(QStringLiteral("sehr gut"));
+        gelbImage->hide();
+        rotImage->hide();
+    }
+    if (sys.freeSystemResources() >= 25 && sys.freeSystemResources() <= 75) {
+        gruenImage->hide();
+        gelbImage->show();
+        lumirettLabel->setCaption(QStringLiteral("gut"));
+        rotImage->hide();
+    }
+    if (sys.freeSystemResources() < 25) {
+        gruenImage->hide();
+        gelbImage->hide();
+        lumirettLabel->setCaption(QStringLiteral("schlecht"));
+        rotImage->show();
+    }
+
+    const std::int64_t change = static_cast<std::int64_t>(sys.freeSpace()) - Referenzwert;
+    Panel6->setColor(change < 0 ? platform::clRed : platform::clBtnFace);
+    Panel6->setCaption(readout::changeText(change));
+}

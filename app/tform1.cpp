@@ -1,0 +1,146 @@
+#include "app/tform1.h"
+
+#include "app/farbe.h"
+#include "platform/system/system.h"
+#include "platform/widgets/application.h"
+
+#include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QMoveEvent>
+#include <QPainter>
+#include <QTimer>
+#include <QWindow>
+
+TForm1* Form1 = nullptr;
+std::uint32_t WinFlags = 0;
+std::int64_t Referenzwert = 0;
+
+namespace {
+
+constexpr int kReadoutInterval = 2000; // ms
+const QString kCaption = QStringLiteral("Lumirett 1.0");
+
+constexpr Qt::WindowFlags kFrame = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                                   | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
+                                   | Qt::WindowStaysOnTopHint;
+
+} // namespace
+
+TForm1::TForm1(QWidget* parent) : QWidget(parent, kFrame)
+{
+    // The window is known by this name from the moment it is built, before its start-up runs.
+    Form1 = this;
+    setupUi(this);
+    setFixedSize(size());
+    // The window paints its whole background itself, in its colour.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+
+    Timer1 = new QTimer(this);
+    Timer1->setInterval(kReadoutInterval);
+    Timer1->start();
+
+    connectHandlers();
+    platform::Application::runHandler([this] { FormCreate(this); });
+}
+
+TForm1::~TForm1()
+{
+    if (Form1 == this)
+        Form1 = nullptr;
+}
+
+void TForm1::connectHandlers()
+{
+    connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(Timer1); });
+    connect(Obenlinks1, &QAction::triggered, this, [this] { Obenlinks1Click(Obenlinks1); });
+    connect(Untenrechts1, &QAction::triggered, this, [this] { Untenrechts1Click(Untenrechts1); });
+    connect(System1, &QAction::triggered, this, [this] { System1Click(System1); });
+    connect(Farbe1, &QAction::triggered, this, [this] { Farbe1Click(Farbe1); });
+    connect(Reset1, &QAction::triggered, this, [this] { Reset1Click(Reset1); });
+    connect(Info1, &QAction::triggered, this, [this] { Info1Click(Info1); });
+    connect(Ende1, &QAction::triggered, this, [this] { Ende1Click(Ende1); });
+}
+
+void TForm1::FormCreate(QObject* /*Sender*/)
+{
+    WinFlags = platform::system().winFlags();
+    if (!Timer1->isActive())
+        Timer1->start();
+    setWindowTitle(kCaption);
+    const platform::Color saved = FarbeLesen(m_color);
+    setColor(saved);
+    Untenrechts1Click(this);
+    Referenzwert = static_cast<std::int64_t>(platform::system().freeSpace());
+}
+
+void TForm1::setColor(platform::Color color)
+{
+    if (color == m_color)
+        return;
+    m_color = color;
+    update();
+}
+
+void TForm1::paintEvent(QPaintEvent* /*event*/)
+{
+    QPainter(this).fillRect(rect(), platform::toQColor(m_color));
+}
+
+void TForm1::keyPressEvent(QKeyEvent* event)
+{
+    // No control of the window takes the focus, so every key of the window arrives here first.
+    int key = event->key();
+    FormKeyDown(this, key, event->modifiers());
+    QWidget::keyPressEvent(event);
+}
+
+void TForm1::contextMenuEvent(QContextMenuEvent* event)
+{
+    // Controls without a menu of their own pass the request up to the window.
+    PopupMenu1->popup(event->globalPos());
+}
+
+void TForm1::closeEvent(QCloseEvent* event)
+{
+    bool canClose = true;
+    FormCloseQuery(this, canClose);
+    event->setAccepted(canClose);
+}
+
+QMargins TForm1::currentFrameMargins() const
+{
+    const QWindow* window = windowHandle();
+    return window ? window->frameMargins() : QMargins();
+}
+
+void TForm1::moveFrameTo(QPoint framePos)
+{
+    m_requestedFramePos = framePos;
+    m_frameMargins = currentFrameMargins();
+    // A window's position is that of its outer frame.
+    move(framePos);
+}
+
+void TForm1::moveEvent(QMoveEvent* event)
+{
+    QWidget::moveEvent(event);
+    placeAgainOnNewFrame();
+}
+
+void TForm1::placeAgainOnNewFrame()
+{
+    if (!m_corner)
+        return;
+    const QMargins margins = currentFrameMargins();
+    if (margins != m_frameMargins) {
+        // The window manager has framed the window (or changed its frame): the corner's position
+        // depends on the outer size, so it is computed again for the frame the user sees.
+        if (*m_corner == Corner::BottomRight)
+            Untenrechts1Click(this);
+        else
+            Obenlinks1Click(this);
+    } else if (frameGeometry().topLeft() != m_requestedFramePos) {
+        m_corner.reset(); // moved by the user: the window stays where it was put
+    }
+}

@@ -1,0 +1,77 @@
+// The monitor window: its layout, its module state, start-up, the readout and the commands.
+#pragma once
+
+#include "platform/widgets/color.h"
+#include "platform/widgets/colordialog.h"
+#include "ui_tform1.h"
+
+#include <QMargins>
+#include <QPoint>
+#include <QWidget>
+
+#include <cstdint>
+#include <optional>
+
+class QTimer;
+
+class TForm1 : public QWidget, public Ui::TForm1 {
+    Q_OBJECT
+
+public:
+    explicit TForm1(QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    // Components the layout file cannot hold, made in the layout's order.
+    platform::ColorDialog ColorDialog1{this};
+    QTimer* Timer1 = nullptr;
+
+    platform::Color color() const { return m_color; }
+    void setColor(platform::Color color);
+
+    void FormCreate(QObject* Sender);
+    void Timer1Timer(QObject* Sender);
+    void Obenlinks1Click(QObject* Sender);
+    void Untenrechts1Click(QObject* Sender);
+    void Ende1Click(QObject* Sender);
+    void Farbe1Click(QObject* Sender);
+    void Info1Click(QObject* Sender);
+    void FormCloseQuery(QObject* Sender, bool& CanClose);
+    void Reset1Click(QObject* Sender);
+    void FormKeyDown(QObject* Sender, int& Key, Qt::KeyboardModifiers Shift);
+    void System1Click(QObject* Sender);
+    void Marquee1Done(QObject* Sender);
+
+    QString ProzessorTyp();
+    std::int8_t ProzessorTest();
+
+    // Moves the outer frame's top-left corner to `framePos`.
+    void moveFrameTo(QPoint framePos);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    enum class Corner { TopLeft, BottomRight };
+
+    void connectHandlers();
+    QMargins currentFrameMargins() const;
+    void placeAgainOnNewFrame();
+
+    platform::Color m_color = platform::clBtnFace;
+    // The corner the window was last put in, until it is moved otherwise; on X11 the frame is
+    // known only once the window manager has framed the window, and then the corner is redone.
+    std::optional<Corner> m_corner;
+    QPoint m_requestedFramePos;
+    QMargins m_frameMargins;
+};
+
+// The monitor window; set while a TForm1 is being built, before its start-up runs.
+extern TForm1* Form1;
+// The Windows-mode flags, taken once at start-up.
+extern std::uint32_t WinFlags;
+// Free bytes at start-up or at the last reset: the reference of the change panel.
+extern std::int64_t Referenzwert;
