@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that a purpose needs and the machine lacks: "run" (build and start
+# the monitor) or "test" (build and pass every test). Uses sudo when not root.
+set -euo pipefail
+
+run_packages=(
+    cmake g++ make pkg-config
+    qt6-base-dev qt6-base-dev-tools qt6-tools-dev-tools qt6-translations-l10n qt6-qpa-plugins
+    libgl-dev fonts-liberation2 fonts-dejavu-core
+)
+test_packages=(
+    xvfb xauth openbox xdotool wmctrl x11-utils x11-xserver-utils imagemagick python3
+    desktop-file-utils appstream libbenchmark-dev dpkg-dev file
+)
+
+case "${1:-run}" in
+    run) wanted=("${run_packages[@]}") ;;
+    test) wanted=("${run_packages[@]}" "${test_packages[@]}") ;;
+    *) echo "usage: $0 run|test" >&2; exit 2 ;;
+esac
+
+missing=()
+for package in "${wanted[@]}"; do
+    status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
+    [[ $status == "install ok installed" ]] || missing+=("$package")
+done
+[[ ${#missing[@]} -eq 0 ]] && exit 0
+
+sudo=()
+[[ $(id -u) -eq 0 ]] || sudo=(sudo)
+echo "Installing: ${missing[*]}"
+"${sudo[@]}" apt-get update -q
+DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"

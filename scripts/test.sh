@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Builds with warnings as errors and runs every test, the end-to-end suites under Xvfb and openbox
+# included (each suite starts and stops its own X server and window manager).
+set -euo pipefail
+src=$(cd "$(dirname "$0")/.." && pwd)
+bash "$src/scripts/deps.sh" test
+cd "$src"
+cmake --preset ci
+cmake --build --preset ci -j"$(nproc)"
+ctest --preset ci

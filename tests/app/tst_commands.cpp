@@ -1,0 +1,204 @@
+// The window commands: the corners, the colour dialog and its file, the reset keys, the end.
+#include "app/farbe.h"
+#include "app/placement.h"
+#include "app/tform1.h"
+#include "fakes/fake_system.h"
+#include "modal.h"
+
+#include <QColorDialog>
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class CommandsTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+
+    static QByteArray settingsBytes()
+    {
+        QFile file(QStringLiteral("lumirett.ini"));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<none>");
+    }
+    static void writeSettings(const QByteArray& bytes)
+    {
+        QFile file(QStringLiteral("lumirett.ini"));
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+    }
+
+    // Answers the colour dialog: records the colour it opened on, then picks `pick` and presses
+    // OK, or cancels when `pick` is invalid.
+    static void answerColorDialog(QColor pick, QColor* openedOn)
+    {
+        testing::answerNextModal([pick, openedOn](QWidget* modal) {
+            auto* dialog = qobject_cast<QColorDialog*>(modal);
+            QVERIFY(dialog);
+            QVERIFY(dialog->testOption(QColorDialog::DontUseNativeDialog));
+            *openedOn = dialog->currentColor();
+            if (!pick.isValid()) {
+                dialog->reject();
+                return;
+            }
+            dialog->setCurrentColor(pick);
+            dialog->accept();
+        });
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        QDir::setCurrent(m_dir.path());
+    }
+    void init() { QFile::remove(QStringLiteral("lumirett.ini")); }
+
+    void bottomRightAgainstAFrame_data()
+    {
+        QTest::addColumn<QSize>("fullScreen");
+        QTest::addColumn<QSize>("outer");
+        QTest::addColumn<QPoint>("framePos");
+        // A full-screen client area of 1280 x (1024 - caption 22), a frame of 1 + 22 + 1 px.
+        QTest::newRow("framed") << QSize(1280, 1002) << QSize(164, 118) << QPoint(1096, 884);
+        QTest::newRow("unframed") << QSize(1024, 768) << QSize(162, 94) << QPoint(842, 674);
+        QTest::newRow("screen smaller than window") << QSize(100, 50) << QSize(162, 94)
+                                                    << QPoint(-82, -44);
+        QTest::newRow("16-bit wrap") << QSize(40000, 1000) << QSize(162, 94)
+                                     << QPoint(40000 - 182 - 65536, 906);
+    }
+    void bottomRightAgainstAFrame()
+    {
+        QFETCH(QSize, fullScreen);
+        QFETCH(QSize, outer);
+        QFETCH(QPoint, framePos);
+        QCOMPARE(placement::bottomRight(fullScreen, outer), framePos);
+    }
+
+    void corners()
+    {
+        fakes::ScopedFakeSystem fake;
+        fake->fullScreen = QSize(1280, 1002);
+        TForm1 form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form.Obenlinks1->trigger();
+        QCOMPARE(form.frameGeometry().topLeft(), QPoint(0, 0));
+        form.Untenrechts1->trigger();
+        QCOMPARE(form.frameGeometry().topLeft(), QPoint(1280 - 162 - 20, 1002 - 94));
+        // The corner follows the full-screen area as it is at the time of the command.
+        fake->fullScreen = QSize(800, 600);
+        form.Untenrechts1->trigger();
+        QCOMPARE(form.frameGeometry().topLeft(), QPoint(800 - 162 - 20, 600 - 94));
+    }
+
+    void colourDialogOkSavesAndCancelLeavesAlone()
+    {
+        fakes::ScopedFakeSystem fake;
+        TForm1 form;
+        form.show();
+        QColor openedOn;
+
+        // First use: opens on black, whatever the window's colour.
+        answerColorDialog(QColor(1, 2, 3), &openedOn);
+        form.Farbe1->trigger();
+        QCOMPARE(openedOn, QColor(Qt::black));
+        QCOMPARE(form.color(), 0x030201);
+        QCOMPARE(settingsBytes(), QByteArray("197121\r\n"));
+        QCOMPARE(form.grab().toImage().pixelColor(1, 1), QColor(1, 2, 3));
+
+        // Cancel: the file and the colour stay.
+        writeSettings("kept");
+        answerColorDialog(QColor(), &openedOn);
+        form.Farbe1->trigger();
+        QCOMPARE(openedOn, QColor(1, 2, 3));
+        QCOMPARE(form.color(), 0x030201);
+        QCOMPARE(settingsBytes(), QByteArray("kept"));
+
+        // OK on the colour the window has rewrites the file all the same.
+        answerColorDialog(QColor(1, 2, 3), &openedOn);
+        form.Farbe1->trigger();
+        QCOMPARE(settingsBytes(), QByteArray("197121\r\n"));
+
+        // The colour dialog is one object for the window's life.
+        QCOMPARE(form.findChildren<QColorDialog*>().size(), 1);
+    }
+
+    void colourChoiceIsUsedAtTheNextStart()
+    {
+        QColor openedOn;
+        {
+            fakes::ScopedFakeSystem fake;
+            TForm1 form;
+            answerColorDialog(QColor(255, 0, 0), &openedOn);
+            form.Farbe1->trigger();
+        }
+        QCOMPARE(settingsBytes(), QByteArray("255\r\n"));
+        fakes::ScopedFakeSystem fake;
+        TForm1 next;
+        QCOMPARE(next.color(), platform::clRed);
+    }
+
+    void savedFileReplacesALongerOne()
+    {
+        writeSettings(QByteArray(300, '7') + "\r\nmore lines\r\n");
+        FarbeSchreiben(-16);
+        QCOMPARE(settingsBytes(), QByteArray("-16\r\n"));
+        QCOMPARE(FarbeLesen(0), -16);
+    }
+
+    void escapeResets_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<bool>("resets");
+        QTest::newRow("Escape") << int(Qt::Key_Escape) << int(Qt::NoModifier) << true;
+        QTest::newRow("Shift+Escape") << int(Qt::Key_Escape) << int(Qt::ShiftModifier) << true;
+        QTest::newRow("Ctrl+Escape") << int(Qt::Key_Escape) << int(Qt::ControlModifier) << true;
+        QTest::newRow("another key") << int(Qt::Key_A) << int(Qt::NoModifier) << false;
+    }
+    void escapeResets()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(bool, resets);
+        fakes::ScopedFakeSystem fake;
+        fake->freeBytes = 5000;
+        TForm1 form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        fake->freeBytes = 7000;
+        QTest::keyClick(&form, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(Referenzwert, resets ? 7000 : 5000);
+    }
+
+    void heldEscapeResetsWithEveryRepeat()
+    {
+        fakes::ScopedFakeSystem fake;
+        TForm1 form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        for (int repeat = 0; repeat < 3; ++repeat) {
+            fake->freeBytes = 1000 + repeat;
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier, QString(),
+                            repeat > 0);
+            QCoreApplication::sendEvent(&form, &press);
+            QCOMPARE(Referenzwert, 1000 + repeat);
+        }
+    }
+
+    void endClosesTheWindow()
+    {
+        fakes::ScopedFakeSystem fake;
+        TForm1 form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form.Ende1->trigger();
+        QVERIFY(!form.isVisible());
+    }
+};
+
+QTEST_MAIN(CommandsTest)
+#include "tst_commands.moc"

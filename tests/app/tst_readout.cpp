@@ -1,0 +1,195 @@
+// The readout: the panel texts, the faces and their thresholds, the change panel.
+#include "app/readout_text.h"
+#include "app/tform1.h"
+#include "fakes/fake_system.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class ReadoutTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+
+    enum class Face { None, Green, Yellow, Red };
+    static Face shownFace(const TForm1& form)
+    {
+        const int shown = int(!form.gruenImage->isHidden()) + int(!form.gelbImage->isHidden())
+                          + int(!form.rotImage->isHidden());
+        if (shown != 1)
+            return Face::None;
+        return !form.gruenImage->isHidden() ? Face::Green
+               : !form.gelbImage->isHidden() ? Face::Yellow
+                                             : Face::Red;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        QDir::setCurrent(m_dir.path());
+    }
+
+    void freeMemoryText_data()
+    {
+        QTest::addColumn<quint64>("kilobytes");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("0") << quint64(0) << "0 kB";
+        QTest::newRow("999") << quint64(999) << "999 kB";
+        QTest::newRow("1000") << quint64(1000) << "1.000 kB";
+        QTest::newRow("9999") << quint64(9999) << "9.999 kB";
+        QTest::newRow("10000") << quint64(10000) << "10.000 MB";
+        QTest::newRow("12345") << quint64(12345) << "12.345 MB";
+        QTest::newRow("99999") << quint64(99999) << "99.999 MB";
+        QTest::newRow("100000") << quint64(100000) << "100000 kB";
+        QTest::newRow("above 4 GiB") << quint64(16777216) << "16777216 kB";
+    }
+    void freeMemoryText()
+    {
+        QFETCH(quint64, kilobytes);
+        QFETCH(QString, text);
+        QCOMPARE(readout::freeMemoryText(kilobytes), text);
+    }
+
+    void panel4ShowsFreeBytesInKilobytes_data()
+    {
+        QTest::addColumn<quint64>("bytes");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("9999 kB") << quint64(10239999) << "9.999 kB";
+        QTest::newRow("10000 kB") << quint64(10240000) << "10.000 MB";
+        QTest::newRow("100000 kB") << quint64(102400000) << "100000 kB";
+        QTest::newRow("rounds down") << quint64(1023) << "0 kB";
+    }
+    void panel4ShowsFreeBytesInKilobytes()
+    {
+        QFETCH(quint64, bytes);
+        QFETCH(QString, text);
+        fakes::ScopedFakeSystem fake;
+        TForm1 form;
+        fake->freeBytes = bytes;
+        form.Timer1Timer(form.Timer1);
+        QCOMPARE(form.Panel4->caption(), text);
+    }
+
+    void faceThresholds_data()
+    {
+        QTest::addColumn<unsigned>("percent");
+        QTest::addColumn<int>("face");
+        QTest::addColumn<QString>("verdict");
+        QTest::newRow("100") << 100u << int(Face::Green) << "sehr gut";
+        QTest::newRow("76") << 76u << int(Face::Green) << "sehr gut";
+        QTest::newRow("75") << 75u << int(Face::Yellow) << "gut";
+        QTest::newRow("25") << 25u << int(Face::Yellow) << "gut";
+        QTest::newRow("24") << 24u << int(Face::Red) << "schlecht";
+        QTest::newRow("0") << 0u << int(Face::Red) << "schlecht";
+    }
+    void faceThresholds()
+    {
+        QFETCH(unsigned, percent);
+        QFETCH(int, face);
+        QFETCH(QString, verdict);
+        fakes::ScopedFakeSystem fake;
+        TForm1 form;
+        fake->resources = percent;
+        form.Timer1Timer(form.Timer1);
+        QCOMPARE(int(shownFace(form)), face);
+        QCOMPARE(form.lumirettLabel->caption(), verdict);
+    }
+
+    void noFaceBeforeTheFirstReadout()
+    {
+        fakes::ScopedFakeSystem fake;
+        TForm1 form;
+        QCOMPARE(shownFace(form), Face::None);
+        QVERIFY(form.lumirettLabel->caption().isEmpty());
+        QVERIFY(form.Panel4->caption().isEmpty());
+        QVERIFY(form.Panel6->caption().isEmpty());
+        QCOMPARE(form.Label1->caption(), QStringLiteral("Windows"));
+        QCOMPARE(form.Label2->caption(), QStringLiteral("geht es"));
+    }
+
+    // Every test reads afresh: a percentage that moves between readings decides by the last
+    // test that applies, and when none applies the previous faces stay.
+    void readingsChangingWithinOneReadout()
+    {
+        fakes::ScopedFakeSystem fake;
+        TForm1 form;
+        fake->resourcesQueue = {80, 30, 30, 30};
+        form.Timer1Timer(form.Timer1);
+        QCOMPARE(shownFace(form), Face::Yellow);
+        QCOMPARE(form.lumirettLabel->caption(), QStringLiteral("gut"));
+        QCOMPARE(fake->resourceReads, 4);
+
+        fake->resourcesQueue = {50, 10, 30};
+        form.Timer1Timer(form.Timer1);
+        QCOMPARE(shownFace(form), Face::Yellow);
+        QCOMPARE(fake->resourceReads, 7);
+    }
+
+    void changePanel_data()
+    {
+        QTest::addColumn<qint64>("change");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("color");
+        QTest::newRow("loss") << qint64(-4096) << "-4096" << platform::clRed;
+        QTest::newRow("gain") << qint64(4096) << "4096" << platform::clBtnFace;
+        QTest::newRow("none") << qint64(0) << "0" << platform::clBtnFace;
+        QTest::newRow("beyond 32 bits") << qint64(6) * 1024 * 1024 * 1024 << "6442450944"
+                                        << platform::clBtnFace;
+    }
+    void changePanel()
+    {
+        QFETCH(qint64, change);
+        QFETCH(QString, text);
+        QFETCH(int, color);
+        fakes::ScopedFakeSystem fake;
+        fake->freeBytes = quint64(8) * 1024 * 1024 * 1024;
+        TForm1 form;
+        QCOMPARE(Referenzwert, qint64(fake->freeBytes));
+        fake->freeBytes = quint64(qint64(fake->freeBytes) + change);
+        form.Timer1Timer(form.Timer1);
+        QCOMPARE(form.Panel6->caption(), text);
+        QCOMPARE(form.Panel6->color(), color);
+    }
+
+    // The change counts from the reference, not from the previous readout, and a reset takes
+    // effect at the next readout only.
+    void changeCountsFromTheReferenceUntilReset()
+    {
+        fakes::ScopedFakeSystem fake;
+        fake->freeBytes = 1000000;
+        TForm1 form;
+        fake->freeBytes = 990000;
+        form.Timer1Timer(form.Timer1);
+        fake->freeBytes = 980000;
+        form.Timer1Timer(form.Timer1);
+        QCOMPARE(form.Panel6->caption(), QStringLiteral("-20000"));
+
+        form.Reset1Click(form.Reset1);
+        QCOMPARE(Referenzwert, qint64(980000));
+        QCOMPARE(form.Panel6->caption(), QStringLiteral("-20000"));
+        QCOMPARE(form.Panel6->color(), platform::clRed);
+        fake->freeBytes = 984096;
+        form.Timer1Timer(form.Timer1);
+        QCOMPARE(form.Panel6->caption(), QStringLiteral("4096"));
+        QCOMPARE(form.Panel6->color(), platform::clBtnFace);
+    }
+
+    void theTimerRunsEveryTwoSeconds()
+    {
+        fakes::ScopedFakeSystem fake;
+        TForm1 form;
+        QVERIFY(form.Timer1->isActive());
+        QCOMPARE(form.Timer1->interval(), 2000);
+        const int reads = fake->freeSpaceReads;
+        QTimerEvent tick(form.Timer1->timerId());
+        QCoreApplication::sendEvent(form.Timer1, &tick);
+        QCOMPARE(fake->freeSpaceReads, reads + 2);
+        QCOMPARE(form.Panel4->caption(), QStringLiteral("8.192 kB"));
+    }
+};
+
+QTEST_MAIN(ReadoutTest)
+#include "tst_readout.moc"

@@ -1,0 +1,257 @@
+// Start-up of the monitor window: the layout, the saved colour, the corner, the reference value,
+// and the failure path of a bad settings line.
+#include "app/tform1.h"
+#include "fakes/fake_system.h"
+#include "modal.h"
+#include "platform/widgets/application.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class StartupTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+
+    void writeSettings(const QByteArray& bytes)
+    {
+        QFile file(QStringLiteral("lumirett.ini"));
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+    }
+
+    struct Report {
+        QString title;
+        QString text;
+        Qt::TextFormat format = Qt::AutoText;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        int buttons = 0;
+        bool formHidden = false;
+    };
+    // Builds a window and records the message box its start-up shows.
+    static Report buildAnsweringReport(std::unique_ptr<TForm1>& form)
+    {
+        Report report;
+        testing::answerNextModal([&report](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            QVERIFY(box);
+            report.title = box->windowTitle();
+            report.text = box->text();
+            report.format = box->textFormat();
+            report.icon = box->icon();
+            report.buttons = box->buttons().size();
+            report.formHidden = Form1 && !Form1->isVisible();
+            box->button(QMessageBox::Ok)->click();
+        });
+        form = std::make_unique<TForm1>();
+        return report;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        QDir::setCurrent(m_dir.path());
+    }
+    void init()
+    {
+        QFile::remove(QStringLiteral("lumirett.ini"));
+        Referenzwert = 0;
+        WinFlags = 0;
+    }
+
+    void layout()
+    {
+        fakes::ScopedFakeSystem fake;
+        TForm1 form;
+        QCOMPARE(Form1, &form);
+        QCOMPARE(form.windowTitle(), QStringLiteral("Lumirett 1.0"));
+        QCOMPARE(form.size(), QSize(162, 94));
+        QCOMPARE(form.minimumSize(), QSize(162, 94));
+        QCOMPARE(form.maximumSize(), QSize(162, 94));
+        QVERIFY(form.windowFlags() & Qt::WindowStaysOnTopHint);
+        QVERIFY(!(form.windowFlags() & Qt::WindowMinimizeButtonHint));
+        QVERIFY(!(form.windowFlags() & Qt::WindowMaximizeButtonHint));
+
+        const QList<QPair<QWidget*, QRect>> places = {
+            {form.rotImage, {4, 28, 77, 61}},   {form.gelbImage, {4, 28, 77, 61}},
+            {form.gruenImage, {4, 28, 77, 61}}, {form.Label1, {92, 36, 60, 16}},
+            {form.Label2, {92, 52, 60, 16}},    {form.lumirettLabel, {92, 68, 60, 16}},
+            {form.Panel4, {4, 4, 77, 21}},      {form.Panel6, {84, 4, 73, 21}},
+        };
+        // Creation order is drawing order: the panels lie above the faces and the labels.
+        const QObjectList children = form.children();
+        qsizetype previous = -1;
+        for (const auto& [widget, rect] : places) {
+            QCOMPARE(widget->geometry(), rect);
+            const qsizetype index = children.indexOf(widget);
+            QVERIFY2(index > previous, qPrintable(widget->objectName()));
+            previous = index;
+        }
+        for (auto* label : {form.Label1, form.Label2, form.lumirettLabel}) {
+            QCOMPARE(label->color(), platform::clRed);
+            QCOMPARE(label->fontColor(), platform::clWhite);
+            QVERIFY(label->font().bold());
+            QCOMPARE(label->font().pixelSize(), 11);
+            QCOMPARE(label->alignment(), Qt::AlignHCenter);
+        }
+        for (auto* panel : {form.Panel4, form.Panel6}) {
+            QCOMPARE(panel->bevelOuter(), platform::Panel::BevelLowered);
+            QCOMPARE(panel->bevelInner(), platform::Panel::BevelNone);
+            QCOMPARE(panel->bevelWidth(), 1);
+            QCOMPARE(panel->color(), platform::clBtnFace);
+            QCOMPARE(panel->fontColor(), platform::clBlack);
+            QCOMPARE(panel->font().pixelSize(), 11);
+        }
+        for (auto* face : {form.rotImage, form.gelbImage, form.gruenImage}) {
+            QVERIFY(face->stretch());
+            QVERIFY2(!face->pixmap().isNull(), qPrintable(face->picture()));
+        }
+        QCOMPARE(form.rotImage->pixmap().size(), QSize(86, 93));
+        QCOMPARE(form.gelbImage->pixmap().size(), QSize(84, 96));
+        QCOMPARE(form.gruenImage->pixmap().size(), QSize(88, 94));
+        QVERIFY(!form.windowIcon().isNull());
+    }
+
+    void menuAndHints()
+    {
+        fakes::ScopedFakeSystem fake;
+        TForm1 form;
+        QStringList captions;
+        for (const QAction* action : form.PopupMenu1->actions())
+            captions << action->text();
+        QCOMPARE(captions, (QStringList{"&Oben links", "&Unten rechts", "&SystemInfo...",
+                                        "&Farbe", "&Zähler auf 0", "&DRAL-Info", "&Ende"}));
+        QCOMPARE(form.toolTip(), QStringLiteral("Popup-Menu mit rechter Maustaste"));
+        QCOMPARE(form.Panel4->toolTip(), QStringLiteral("gesamter freier\nSpeicher für \nWIndows"));
+        QCOMPARE(form.Panel4->statusTip(),
+                 QStringLiteral("gesamter freier Speicher für  WIndows"));
+        QCOMPARE(form.Panel6->toolTip(), QStringLiteral("Speichergewinn bzw.\nSpeicherverlust"));
+        for (QWidget* silent : {static_cast<QWidget*>(form.gruenImage),
+                                static_cast<QWidget*>(form.Label1)})
+            QVERIFY(silent->toolTip().isEmpty());
+    }
+
+    void rightButtonOpensTheMenuEverywhere_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::newRow("window") << "";
+        QTest::newRow("Panel4") << "Panel4";
+        QTest::newRow("Panel6") << "Panel6";
+        QTest::newRow("face") << "gelbImage";
+        QTest::newRow("label") << "Label2";
+    }
+    void rightButtonOpensTheMenuEverywhere()
+    {
+        QFETCH(QString, control);
+        fakes::ScopedFakeSystem fake;
+        fake->resources = 50;
+        TForm1 form;
+        form.show();
+        form.Timer1Timer(form.Timer1);
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QWidget* target = control.isEmpty() ? &form : form.findChild<QWidget*>(control);
+        QVERIFY(target);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(2, 2),
+                                target->mapToGlobal(QPoint(2, 2)));
+        QCoreApplication::sendEvent(target, &event);
+        QTRY_VERIFY(form.PopupMenu1->isVisible());
+        form.PopupMenu1->hide();
+    }
+
+    void noSettingsFile()
+    {
+        fakes::ScopedFakeSystem fake;
+        fake->freeBytes = 123456789;
+        fake->fullScreen = QSize(1280, 1004);
+        TForm1 form;
+        QCOMPARE(form.color(), platform::clBtnFace);
+        QCOMPARE(Referenzwert, qint64(123456789));
+        QCOMPARE(WinFlags, fake->flags);
+        // Offscreen windows have no frame: the outer size is the client size.
+        QCOMPARE(form.frameGeometry().topLeft(), QPoint(1280 - 162 - 20, 1004 - 94));
+        QVERIFY(!QFile::exists(QStringLiteral("lumirett.ini")));
+    }
+
+    void goodSettingsFile_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("color");
+        QTest::newRow("red, CR LF") << QByteArray("255\r\n") << 255;
+        QTest::newRow("no line end") << QByteArray("255") << 255;
+        QTest::newRow("blanks and a system colour") << QByteArray("  -16\r\n") << -16;
+        QTest::newRow("plus") << QByteArray("+255\r\nrest") << 255;
+        QTest::newRow("hexadecimal") << QByteArray("$FF00FF\x1a") << 0xFF00FF;
+    }
+    void goodSettingsFile()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, color);
+        writeSettings(bytes);
+        fakes::ScopedFakeSystem fake;
+        TForm1 form;
+        QCOMPARE(form.color(), color);
+        QCOMPARE(Referenzwert, qint64(fake->freeBytes));
+    }
+
+    void badSettingsLine_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("abc") << QByteArray("abc\r\n") << "'abc' ist kein gültiger Integerwert.";
+        QTest::newRow("empty line") << QByteArray("\r\n255") << "'' ist kein gültiger Integerwert.";
+        QTest::newRow("empty file") << QByteArray() << "'' ist kein gültiger Integerwert.";
+        QTest::newRow("line feed only") << QByteArray("255\n")
+                                        << "'255\n' ist kein gültiger Integerwert.";
+        QTest::newRow("code page 1252") << QByteArray("gr\xf6n")
+                                        << "'grön' ist kein gültiger Integerwert.";
+    }
+    void badSettingsLine()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, message);
+        writeSettings(bytes);
+        fakes::ScopedFakeSystem fake;
+        fake->fullScreen = QSize(1280, 1004);
+        std::unique_ptr<TForm1> form;
+        const Report report = buildAnsweringReport(form);
+        QCOMPARE(report.text, message);
+        QCOMPARE(report.title, platform::Application::programTitle());
+        QCOMPARE(report.format, Qt::PlainText);
+        QCOMPARE(report.icon, QMessageBox::Critical);
+        QCOMPARE(report.buttons, 1);
+        QVERIFY(report.formHidden);
+        // Steps after the failure do not run: no colour, no move, no reference value.
+        QCOMPARE(form->color(), platform::clBtnFace);
+        QCOMPARE(Referenzwert, qint64(0));
+        QVERIFY(form->frameGeometry().topLeft() != QPoint(1280 - 162 - 20, 1004 - 94));
+        QVERIFY(form->Timer1->isActive());
+        // Until a reset the change panel shows the whole free memory as a gain.
+        form->Timer1Timer(form->Timer1);
+        QCOMPARE(form->Panel6->caption(), QString::number(fake->freeBytes));
+    }
+
+    void programTitle_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("installed") << "/usr/bin/lumirett" << "lumirett";
+        QTest::newRow("mixed case") << "/opt/x/LumiRett" << "Lumirett";
+        QTest::newRow("extension") << "C/LUMIRETT.EXE" << "Lumirett";
+        QTest::newRow("lower first") << "build/lUMIRETT" << "lumirett";
+    }
+    void programTitle()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, title);
+        QCOMPARE(platform::Application::programTitleOf(path), title);
+    }
+};
+
+QTEST_MAIN(StartupTest)
+#include "tst_startup.moc"

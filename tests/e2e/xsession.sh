@@ -1,0 +1,97 @@
+# Sourced by the end-to-end suites: a private Xvfb with openbox, helpers to wait for and inspect
+# windows, and a report of passed and failed checks. Everything started here is stopped on exit.
+
+set -uo pipefail
+
+E2E_PASSED=0
+E2E_FAILED=0
+E2E_PIDS=()
+E2E_TMP=$(mktemp -d)
+
+e2e_cleanup() {
+    local pid
+    for pid in "${E2E_PIDS[@]}"; do kill "$pid" 2>/dev/null; done
+    for pid in "${E2E_PIDS[@]}"; do wait "$pid" 2>/dev/null; done
+    rm -rf "$E2E_TMP"
+}
+trap e2e_cleanup EXIT
+
+# check <description> <command...>: runs the command and counts the result.
+check() {
+    local what=$1
+    shift
+    if "$@"; then
+        E2E_PASSED=$((E2E_PASSED + 1))
+        echo "PASS: $what"
+    else
+        E2E_FAILED=$((E2E_FAILED + 1))
+        echo "FAIL: $what"
+    fi
+}
+
+e2e_finish() {
+    echo "$E2E_PASSED passed, $E2E_FAILED failed"
+    [[ $E2E_FAILED -eq 0 ]]
+}
+
+# wait_for <seconds> <command...>: polls the command until it succeeds or the time is up.
+wait_for() {
+    local deadline=$((SECONDS + $1))
+    shift
+    until "$@"; do
+        ((SECONDS < deadline)) || return 1
+        sleep 0.1
+    done
+}
+
+# start_x [WxH] [dpi]: a fresh X server and window manager on a free display.
+start_x() {
+    local size=${1:-1280x1024} dpi=${2:-96}
+    exec {fd}>"$E2E_TMP/display"
+    Xvfb -displayfd "$fd" -screen 0 "${size}x24" -dpi "$dpi" -nolisten tcp -noreset \
+        >"$E2E_TMP/xvfb.log" 2>&1 &
+    E2E_PIDS+=($!)
+    wait_for 10 test -s "$E2E_TMP/display" || { echo "Xvfb did not start"; exit 1; }
+    exec {fd}>&-
+    export DISPLAY=":$(head -n1 "$E2E_TMP/display")"
+    unset WAYLAND_DISPLAY XDG_SESSION_TYPE
+    export QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=${QT_SCALE_FACTOR:-1}
+    export XDG_CONFIG_HOME="$E2E_TMP/config" HOME="$E2E_TMP/home"
+    mkdir -p "$XDG_CONFIG_HOME" "$HOME"
+    openbox --sm-disable >"$E2E_TMP/openbox.log" 2>&1 &
+    E2E_PIDS+=($!)
+    wait_for 10 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' \
+        || { echo "openbox did not start"; exit 1; }
+}
+
+# start_app <binary> <dir>: starts the monitor with <dir> as its current directory.
+start_app() {
+    (cd "$2" && exec "$1") >"$E2E_TMP/app.log" 2>&1 &
+    APP_PID=$!
+    E2E_PIDS+=($APP_PID)
+}
+
+# window_id <name>: the id of a visible window with exactly that title.
+window_id() {
+    xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1
+}
+
+# has_window <name>
+has_window() { [[ -n $(window_id "$1") ]]; }
+
+# client_geometry <id>: "x y width height" of the client area in root coordinates.
+client_geometry() {
+    xwininfo -id "$1" | awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF}
+        /^  Width/{w=$NF} /^  Height/{h=$NF} END{print x, y, w, h}'
+}
+
+# frame_extents <id>: "left right top bottom" of the frame the window manager drew.
+frame_extents() {
+    xprop -id "$1" _NET_FRAME_EXTENTS | sed -n 's/.* = //p' | tr -d ','
+}
+
+# pixel <id> <x> <y>: the colour of a client pixel as "r,g,b".
+pixel() {
+    import -window "$1" "$E2E_TMP/shot.png" 2>/dev/null
+    convert "$E2E_TMP/shot.png" -format "%[fx:int(255*p{$2,$3}.r)],%[fx:int(255*p{$2,$3}.g)],%[fx:int(255*p{$2,$3}.b)]" info:
+}
