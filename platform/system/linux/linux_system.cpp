@@ -1,3 +1,163 @@
 #include "platform/system/linux/linux_system.h"
 
-// Placeholder until the Linux readings land.
+#include "platform/system/linux/directories.h"
+#include "platform/system/linux/file_tree.h"
+#include "platform/system/linux/measures.h"
+#include "platform/system/linux/parse.h"
+#include "platform/system/linux/screen.h"
+
+#include <algorithm>
+
+namespace platform {
+
+namespace {
+
+using namespace kernel;
+
+// Room for every file read here; meminfo names its two lines first, and the other files are
+// far shorter.
+constexpr std::size_t kTextBuffer = 4096;
+constexpr std::size_t kCountBuffer = 64;
+
+// Where a cgroup hierarchy keeps its memory limit and usage.
+struct MemoryController {
+    std::string_view hierarchy;
+    std::string_view limitFile;
+    std::string_view usageFile;
+};
+constexpr MemoryController kCgroupV2{"sys/fs/cgroup", "/memory.max", "/memory.current"};
+constexpr MemoryController kCgroupV1{"sys/fs/cgroup/memory", "/memory.limit_in_bytes",
+                                     "/memory.usage_in_bytes"};
+
+std::optional<std::uint64_t> smaller(std::optional<std::uint64_t> a, std::optional<std::uint64_t> b)
+{
+    if (a && b)
+        return std::min(*a, *b);
+    return a ? a : b;
+}
+
+class LinuxSystem final : public System {
+public:
+    LinuxSystem(const QString& root, std::unique_ptr<Processor> processor)
+        : m_files(root), m_processor(std::move(processor))
+    {
+    }
+
+    std::uint64_t freeSpace() override
+    {
+        const auto info = readMemInfo();
+        if (!info)
+            return 0;
+        const std::uint64_t available = info->availableBytes.value_or(0);
+        return std::min(available, cgroupRoom(info->totalBytes).value_or(available));
+    }
+
+    unsigned freeSystemResources() override
+    {
+        return lowestShare({memoryShare(), fileShare(), taskShare()});
+    }
+
+    std::uint32_t winFlags() override { return kLinuxWinFlags; }
+    QSize fullScreenClientArea() override { return screen::primaryFullScreenClientArea(); }
+    QSize screenSize() override { return screen::primaryScreenPixels(); }
+    int paletteSize() override { return screen::primaryPaletteSize(); }
+    QString windowsDirectory() override { return directories::userHome(); }
+    QString systemDirectory() override { return directories::cLibrary(); }
+    Processor& processor() override { return *m_processor; }
+
+private:
+    std::optional<MemInfo> readMemInfo() const
+    {
+        char buffer[kTextBuffer];
+        const auto text = m_files.read({"proc/meminfo"}, buffer);
+        return text ? std::optional(parseMemInfo(*text)) : std::nullopt;
+    }
+
+    std::optional<std::uint64_t> readCount(std::initializer_list<std::string_view> pieces,
+                                           auto parse) const
+    {
+        char buffer[kCountBuffer];
+        const auto text = m_files.read(pieces, buffer);
+        return text ? parse(*text) : std::nullopt;
+    }
+
+    // The smallest room under the memory limits of the process's cgroup and its ancestors, in
+    // both hierarchies; nothing when none has a limit.
+    std::optional<std::uint64_t> cgroupRoom(std::optional<std::uint64_t> memTotal) const
+    {
+        char buffer[kTextBuffer];
+        const auto text = m_files.read({"proc/self/cgroup"}, buffer);
+        if (!text)
+            return std::nullopt;
+        const auto paths = parseCgroupPaths(*text);
+        std::optional<std::uint64_t> room;
+        if (paths.unified)
+            room = smaller(room, roomOnPath(kCgroupV2, *paths.unified, memTotal));
+        if (paths.memory)
+            room = smaller(room, roomOnPath(kCgroupV1, *paths.memory, memTotal));
+        return room;
+    }
+
+    // A limit often sits on a parent (a container, a user slice), so every level up to the
+    // hierarchy's root counts.
+    std::optional<std::uint64_t> roomOnPath(const MemoryController& controller,
+                                            std::string_view path,
+                                            std::optional<std::uint64_t> memTotal) const
+    {
+        std::optional<std::uint64_t> room;
+        for (auto level = cgroupStart(path); level; level = cgroupParent(*level)) {
+            const auto limit =
+                readCount({controller.hierarchy, *level, controller.limitFile}, parseMemoryLimit);
+            const auto usage =
+                readCount({controller.hierarchy, *level, controller.usageFile}, parseCount);
+            if (limit && usage)
+                room = smaller(room, roomUnderLimit(*limit, *usage, memTotal));
+        }
+        return room;
+    }
+
+    std::optional<unsigned> memoryShare() const
+    {
+        const auto info = readMemInfo();
+        if (!info || !info->totalBytes || !info->availableBytes)
+            return std::nullopt;
+        const std::uint64_t total = *info->totalBytes;
+        return freeShare(total - std::min(*info->availableBytes, total), total);
+    }
+
+    std::optional<unsigned> fileShare() const
+    {
+        char buffer[kCountBuffer];
+        const auto text = m_files.read({"proc/sys/fs/file-nr"}, buffer);
+        const auto handles = text ? parseFileNr(*text) : std::nullopt;
+        if (!handles)
+            return std::nullopt;
+        const std::uint64_t used =
+            handles->allocated - std::min(handles->unused, handles->allocated);
+        return freeShare(used, handles->max);
+    }
+
+    std::optional<unsigned> taskShare() const
+    {
+        char buffer[kCountBuffer];
+        const auto text = m_files.read({"proc/loadavg"}, buffer);
+        const auto threads = text ? parseLoadAvgThreads(*text) : std::nullopt;
+        const auto limit = smaller(readCount({"proc/sys/kernel/threads-max"}, parseCount),
+                                   readCount({"proc/sys/kernel/pid_max"}, parseCount));
+        if (!threads || !limit)
+            return std::nullopt;
+        return freeShare(*threads, *limit);
+    }
+
+    FileTree m_files;
+    std::unique_ptr<Processor> m_processor;
+};
+
+} // namespace
+
+std::unique_ptr<System> makeLinuxSystem(const QString& root, std::unique_ptr<Processor> processor)
+{
+    return std::make_unique<LinuxSystem>(root, std::move(processor));
+}
+
+} // namespace platform

@@ -1,10 +1,20 @@
-// The system interface on Linux: readings from /proc and /sys under a root directory.
+// The system interface on Linux: readings from /proc and /sys under a root directory, which
+// tests point at fixture trees.
 #pragma once
 
 #include "platform/system/system.h"
 
 namespace platform {
 
-std::unique_ptr<System> makeLinuxSystem(const QString& root);
+// The Windows-mode flags every current processor gets: protected mode, 486 or later, enhanced
+// mode. The 80286 bit is never among them.
+inline constexpr std::uint32_t kWinFlagProtectedMode = 0x0001;
+inline constexpr std::uint32_t kWinFlagCpu486 = 0x0008;
+inline constexpr std::uint32_t kWinFlagEnhancedMode = 0x0020;
+inline constexpr std::uint32_t kLinuxWinFlags =
+    kWinFlagProtectedMode | kWinFlagCpu486 | kWinFlagEnhancedMode;
+
+// The system whose files lie under `root` ("/" for the machine itself), with `processor`.
+std::unique_ptr<System> makeLinuxSystem(const QString& root, std::unique_ptr<Processor> processor);
 
 } // namespace platform

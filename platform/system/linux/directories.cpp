@@ -1,0 +1,49 @@
+#include "platform/system/linux/directories.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <vector>
+
+#include <dlfcn.h>
+#include <pwd.h>
+#include <unistd.h>
+
+namespace platform::directories {
+
+namespace {
+
+constexpr std::size_t kPasswordBufferStart = 1024;
+constexpr std::size_t kPasswordBufferMax = 1024 * 1024;
+
+} // namespace
+
+QString userHome()
+{
+    std::vector<char> buffer(kPasswordBufferStart);
+    for (;;) {
+        passwd entry{};
+        passwd* found = nullptr;
+        const int error = getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found);
+        if (error == ERANGE && buffer.size() < kPasswordBufferMax) {
+            buffer.resize(buffer.size() * 2);
+            continue;
+        }
+        if (error != 0 || !found || !found->pw_dir)
+            return {};
+        return QFile::decodeName(found->pw_dir);
+    }
+}
+
+QString cLibrary()
+{
+    // getpid is defined by the C library only; dladdr names the object its address lies in.
+    const auto libcFunction = reinterpret_cast<void*>(&::getpid);
+    Dl_info info{};
+    if (dladdr(libcFunction, &info) == 0 || !info.dli_fname || !*info.dli_fname)
+        return {};
+    return QFileInfo(QFile::decodeName(info.dli_fname)).absolutePath();
+}
+
+} // namespace platform::directories

@@ -1,0 +1,57 @@
+#include "platform/system/linux/measures.h"
+
+#include <algorithm>
+
+namespace platform::kernel {
+
+namespace {
+
+// One decimal digit of rest / whole and the new remainder, for rest < whole: ten additions
+// modulo `whole`, each counted when it wraps, so nothing exceeds 64 bits.
+unsigned nextDigit(std::uint64_t& rest, std::uint64_t whole)
+{
+    std::uint64_t sum = 0;
+    unsigned digit = 0;
+    for (int i = 0; i < 10; ++i) {
+        if (sum >= whole - rest) {
+            sum -= whole - rest;
+            ++digit;
+        } else {
+            sum += rest;
+        }
+    }
+    rest = sum;
+    return digit;
+}
+
+} // namespace
+
+std::optional<std::uint64_t> roomUnderLimit(std::uint64_t limit, std::uint64_t usage,
+                                            std::optional<std::uint64_t> memTotal)
+{
+    if (memTotal && limit >= *memTotal)
+        return std::nullopt;
+    return limit > usage ? limit - usage : 0;
+}
+
+std::optional<unsigned> freeShare(std::uint64_t used, std::uint64_t capacity)
+{
+    if (capacity == 0)
+        return std::nullopt;
+    std::uint64_t rest = capacity - std::min(used, capacity);
+    if (rest == capacity)
+        return 100u;
+    const unsigned tens = nextDigit(rest, capacity);
+    return tens * 10 + nextDigit(rest, capacity);
+}
+
+unsigned lowestShare(std::initializer_list<std::optional<unsigned>> shares)
+{
+    std::optional<unsigned> lowest;
+    for (const auto& share : shares)
+        if (share && (!lowest || *share < *lowest))
+            lowest = share;
+    return lowest.value_or(0);
+}
+
+} // namespace platform::kernel
