@@ -84,14 +84,24 @@ private Q_SLOTS:
         TForm1 form;
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
+        // The offscreen platform gives shown windows a frame, so the outer size is larger.
+        const QSize outer = form.frameGeometry().size();
+        QVERIFY(outer.width() > 162 && outer.height() > 94);
+        QCOMPARE(form.size(), QSize(162, 94));
+
+        // Start-up placed the window before its frame was known; it is placed again for it.
+        QCOMPARE(form.frameGeometry().topLeft(),
+                 QPoint(1280 - outer.width() - 20, 1002 - outer.height()));
         form.Obenlinks1->trigger();
         QCOMPARE(form.frameGeometry().topLeft(), QPoint(0, 0));
         form.Untenrechts1->trigger();
-        QCOMPARE(form.frameGeometry().topLeft(), QPoint(1280 - 162 - 20, 1002 - 94));
+        QCOMPARE(form.frameGeometry().topLeft(),
+                 QPoint(1280 - outer.width() - 20, 1002 - outer.height()));
         // The corner follows the full-screen area as it is at the time of the command.
         fake->fullScreen = QSize(800, 600);
         form.Untenrechts1->trigger();
-        QCOMPARE(form.frameGeometry().topLeft(), QPoint(800 - 162 - 20, 600 - 94));
+        QCOMPARE(form.frameGeometry().topLeft(),
+                 QPoint(800 - outer.width() - 20, 600 - outer.height()));
     }
 
     void colourDialogOkSavesAndCancelLeavesAlone()

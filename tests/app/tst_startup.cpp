@@ -5,6 +5,7 @@
 #include "modal.h"
 #include "platform/widgets/application.h"
 
+#include <QAbstractButton>
 #include <QDir>
 #include <QFile>
 #include <QMenu>
