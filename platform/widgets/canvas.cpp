@@ -1,5 +1,8 @@
 #include "platform/widgets/canvas.h"
 
+#include "platform/widgets/fonts.h"
+
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QPainter>
 
@@ -31,6 +34,28 @@ int qtTextFlags(unsigned flags)
 
 } // namespace
 
+Rect makeRect(int left, int top, int right, int bottom)
+{
+    return {static_cast<qint16>(left), static_cast<qint16>(top), static_cast<qint16>(right),
+            static_cast<qint16>(bottom)};
+}
+
+QRect toQRect(const Rect& rect)
+{
+    return QRect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+}
+
+Rect toRect(const QRect& rect)
+{
+    return makeRect(rect.left(), rect.top(), rect.left() + rect.width(),
+                    rect.top() + rect.height());
+}
+
+void offsetRect(Rect& rect, int dx, int dy)
+{
+    rect = makeRect(rect.left + dx, rect.top + dy, rect.right + dx, rect.bottom + dy);
+}
+
 Canvas::Binding::Binding(Canvas& canvas, QPainter& painter)
     : m_canvas(canvas), m_previous(canvas.m_painter)
 {
@@ -41,18 +66,38 @@ Canvas::Binding::~Binding() { m_canvas.m_painter = m_previous; }
 
 Canvas::Canvas() = default;
 
+QFont Canvas::defaultFont()
+{
+    // Fixed rather than the desktop's font, so that what a canvas measures before anyone sets
+    // its font is the same on every machine.
+    return libraryFont(QStringLiteral("System"), 13);
+}
+
 TextMetrics Canvas::textMetrics() const
 {
     const QFontMetrics metrics(m_font);
     const int height = metrics.ascent() + metrics.descent();
-    return {height, qMax(0, height - m_font.pixelSize())};
+    return {height, qMax(0, height - QFontInfo(m_font).pixelSize())};
+}
+
+bool Canvas::withPainter(const std::function<void(QPainter&)>& draw)
+{
+    if (m_painter) {
+        draw(*m_painter);
+        return true;
+    }
+    if (!m_image || m_image->isNull())
+        return false;
+    QPainter painter(m_image);
+    draw(painter);
+    return true;
 }
 
 void Canvas::fillRect(const QRect& rect)
 {
-    if (!m_painter || m_brushStyle == BrushStyle::Clear)
+    if (m_brushStyle == BrushStyle::Clear)
         return;
-    m_painter->fillRect(rect, m_brushColor);
+    withPainter([&](QPainter& painter) { painter.fillRect(rect, m_brushColor); });
 }
 
 int Canvas::drawText(const QString& text, QRect& rect, unsigned flags)
@@ -69,16 +114,73 @@ int Canvas::drawText(const QString& text, QRect& rect, unsigned flags)
         rect.setHeight(extent.height());
         return extent.height();
     }
-    if (!m_painter)
-        return 0;
-    m_painter->save();
-    m_painter->setClipRect(rect, Qt::IntersectClip);
-    m_painter->setFont(m_font);
-    m_painter->setPen(m_fontColor);
-    QRect drawn;
-    m_painter->drawText(rect, qtFlags, text, &drawn);
-    m_painter->restore();
-    return text.isEmpty() ? metrics.height() : drawn.height();
+    int height = 0;
+    withPainter([&](QPainter& painter) {
+        painter.save();
+        painter.setClipRect(rect, Qt::IntersectClip);
+        painter.setFont(m_font);
+        painter.setPen(m_fontColor);
+        QRect drawn;
+        painter.drawText(rect, qtFlags, text, &drawn);
+        painter.restore();
+        height = text.isEmpty() ? metrics.height() : drawn.height();
+    });
+    return height;
+}
+
+int Canvas::drawText(const QString& text, Rect& rect, unsigned flags)
+{
+    QRect qrect = toQRect(rect);
+    const int height = drawText(text, qrect, flags);
+    if (flags & dt::CalcRect)
+        rect = toRect(qrect);
+    return height;
+}
+
+QRect Canvas::copyRect(int x, int y, int width, int height, const Canvas& source, int sx, int sy)
+{
+    if (!source.m_image || source.m_image->isNull())
+        return {};
+    const QRect block = QRect(sx, sy, width, height).intersected(source.m_image->rect());
+    if (block.isEmpty())
+        return {};
+    const QPoint target(x + block.left() - sx, y + block.top() - sy);
+    const bool copied = withPainter([&](QPainter& painter) {
+        painter.save();
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(target, *source.m_image, block);
+        painter.restore();
+    });
+    return copied ? QRect(target, block.size()) : QRect();
+}
+
+Bitmap::Bitmap() { m_canvas.m_image = &m_image; }
+
+void Bitmap::setWidth(int width)
+{
+    if (width == m_width)
+        return;
+    m_width = width;
+    remake();
+}
+
+void Bitmap::setHeight(int height)
+{
+    if (height == m_height)
+        return;
+    m_height = height;
+    remake();
+}
+
+void Bitmap::remake()
+{
+    if (m_width <= 0 || m_height <= 0) {
+        m_image = QImage();
+        return;
+    }
+    m_image = QImage(m_width, m_height, QImage::Format_RGB32);
+    if (!m_image.isNull())
+        m_image.fill(Qt::white);
 }
 
 } // namespace platform

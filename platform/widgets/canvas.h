@@ -1,11 +1,15 @@
 // A drawing surface that keeps its font, font colour and brush between paintings, and draws
-// text with the DT_ flags of the layouts' text output. It draws only while a painter is bound.
+// text with the DT_ flags of the layouts' text output; also the off-screen picture and its block copy.
 #pragma once
 
 #include <QColor>
 #include <QFont>
+#include <QImage>
 #include <QRect>
 #include <QString>
+#include <QtGlobal>
+
+#include <functional>
 
 class QPainter;
 
@@ -22,6 +26,23 @@ inline constexpr unsigned ExpandTabs = 0x0040;
 inline constexpr unsigned CalcRect = 0x0400;
 inline constexpr unsigned NoPrefix = 0x0800;
 } // namespace dt
+
+// The layouts' rectangle: four 16-bit coordinates, right and bottom exclusive. Coordinates that
+// are given or shifted beyond 16 bits wrap, as the layouts' arithmetic does.
+struct Rect {
+    qint16 left = 0;
+    qint16 top = 0;
+    qint16 right = 0;
+    qint16 bottom = 0;
+
+    friend bool operator==(const Rect&, const Rect&) = default;
+};
+
+Rect makeRect(int left, int top, int right, int bottom);
+QRect toQRect(const Rect& rect);
+Rect toRect(const QRect& rect);
+// Shifts `rect` by (dx, dy).
+void offsetRect(Rect& rect, int dx, int dy);
 
 struct TextMetrics {
     int height = 0;          // ascent + descent
@@ -47,6 +68,9 @@ public:
 
     Canvas();
 
+    // The font a canvas holds until someone gives it another.
+    static QFont defaultFont();
+
     const QFont& font() const { return m_font; }
     void setFont(const QFont& font) { m_font = font; }
     QColor fontColor() const { return m_fontColor; }
@@ -65,16 +89,59 @@ public:
     // Fills `rect` with the brush colour (a clear brush fills nothing).
     void fillRect(const QRect& rect);
 
-    // Draws `text` into `rect` by `flags`, clipped to `rect`, and returns the height of the text.
-    // With dt::CalcRect nothing is drawn and `rect` receives the text's extent.
+    // Draws `text` into `rect` by `flags`, clipped to `rect`, and returns the height of the text;
+    // an empty text counts as one line. With dt::CalcRect nothing is drawn and `rect` receives
+    // the text's extent. Returns 0 when there is nothing to draw on (no painting under way, or a
+    // picture that could not be made).
     int drawText(const QString& text, QRect& rect, unsigned flags);
+    int drawText(const QString& text, Rect& rect, unsigned flags);
+
+    // Copies the block of `width` x `height` pixels at (sx, sy) of the picture `source` belongs to
+    // onto this canvas at (x, y), pixel for pixel. Only the part of the block that lies inside the
+    // source picture is copied; returns the destination area written (empty if none).
+    QRect copyRect(int x, int y, int width, int height, const Canvas& source, int sx, int sy);
 
 private:
-    QFont m_font;
+    friend class Bitmap;
+
+    // Runs `draw` with the bound painter, or with one on the canvas's own picture.
+    bool withPainter(const std::function<void(QPainter&)>& draw);
+
+    QFont m_font = defaultFont();
     QColor m_fontColor = Qt::black;
     QColor m_brushColor = Qt::white;
     BrushStyle m_brushStyle = BrushStyle::Solid;
     QPainter* m_painter = nullptr;
+    QImage* m_image = nullptr; // the picture of a Bitmap's canvas
+};
+
+// An off-screen picture in the display's format with its own canvas. Setting a size makes a new
+// picture, filled white; a size that cannot be made (zero, negative, out of memory) leaves none.
+class Bitmap {
+public:
+    Bitmap();
+    Bitmap(const Bitmap&) = delete;
+    Bitmap& operator=(const Bitmap&) = delete;
+
+    int width() const { return m_width; }
+    void setWidth(int width);
+    int height() const { return m_height; }
+    void setHeight(int height);
+
+    // Whether no picture exists (no size set yet, or it could not be made).
+    bool isNull() const { return m_image.isNull(); }
+    const QImage& image() const { return m_image; }
+
+    Canvas& canvas() { return m_canvas; }
+    const Canvas& canvas() const { return m_canvas; }
+
+private:
+    void remake();
+
+    int m_width = 0;
+    int m_height = 0;
+    QImage m_image;
+    Canvas m_canvas;
 };
 
 } // namespace platform

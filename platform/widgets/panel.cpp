@@ -109,6 +109,8 @@ void Panel::applyFont()
     update();
 }
 
+void Panel::invalidateRect(const Rect& rect) { update(toQRect(rect)); }
+
 void Panel::paint(Canvas& canvas) { paintPanel(canvas); }
 
 void Panel::paintPanel(Canvas& canvas)

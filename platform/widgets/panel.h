@@ -55,6 +55,10 @@ public:
 
     Canvas& canvas() { return m_canvas; }
 
+    // Asks for `rect` to be repainted later without erasing it first: the panel paints opaquely,
+    // so what lies outside the painted pixels keeps what it showed.
+    void invalidateRect(const Rect& rect);
+
 protected:
     // The panel's painting; runs with a painter bound to canvas().
     virtual void paint(Canvas& canvas);
