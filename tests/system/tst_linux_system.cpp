@@ -1,0 +1,159 @@
+// The Linux system against fixture trees of /proc and /sys, and its readings on this machine.
+#include "fakes/fake_system.h"
+#include "platform/system/linux/linux_system.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWindow>
+#include <QtTest>
+
+namespace {
+
+std::unique_ptr<platform::System> fixture(const QString& name)
+{
+    return platform::makeLinuxSystem(QStringLiteral(LUMIRETT_TEST_DATA "/linux/") + name,
+                                     std::make_unique<fakes::FakeProcessor>());
+}
+
+constexpr quint64 kMemAvailable = 8192000ULL * 1024; // of the fixtures' common meminfo
+
+} // namespace
+
+class LinuxSystemTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void freeSpace_data()
+    {
+        QTest::addColumn<QString>("tree");
+        QTest::addColumn<quint64>("bytes");
+        QTest::newRow("MemAvailable without cgroup") << "plain" << kMemAvailable;
+        QTest::newRow("v2 limit below MemAvailable: room wins")
+            << "v2_limit" << quint64(1073741824 - 268435456);
+        QTest::newRow("v2 room above MemAvailable") << "v2_roomy" << kMemAvailable;
+        QTest::newRow("v2 max everywhere") << "v2_max" << kMemAvailable;
+        QTest::newRow("v2 limit on a parent") << "v2_parent" << quint64(536870912 - 134217728);
+        QTest::newRow("v1 limit on a hybrid host") << "v1_limit" << quint64(2147483648 - 1610612736);
+        QTest::newRow("v1 limit at the root of a container's mount")
+            << "v1_container_root" << quint64(1073741824 - 805306368);
+        QTest::newRow("limits at and above MemTotal count as none")
+            << "limit_at_total" << kMemAvailable;
+        QTest::newRow("usage above the limit") << "over_limit" << quint64(0);
+        QTest::newRow("limit without readable usage is left out")
+            << "limit_without_usage" << kMemAvailable;
+        QTest::newRow("no meminfo") << "no_meminfo" << quint64(0);
+        QTest::newRow("malformed files") << "malformed" << quint64(0);
+        QTest::newRow("no files at all") << "does-not-exist" << quint64(0);
+    }
+    void freeSpace()
+    {
+        QFETCH(QString, tree);
+        QTEST(quint64(fixture(tree)->freeSpace()), "bytes");
+    }
+
+    void freeSystemResources_data()
+    {
+        QTest::addColumn<QString>("tree");
+        QTest::addColumn<uint>("percent");
+        QTest::newRow("lowest of memory 80, files 50.9, tasks 70") << "resources" << 50u;
+        QTest::newRow("files missing, tasks against pid_max") << "resources_partial" << 60u;
+        QTest::newRow("only files, against the kernel's file-max")
+            << "resources_files_only" << 99u;
+        QTest::newRow("only memory") << "plain" << 50u;
+        QTest::newRow("every file malformed") << "malformed" << 0u;
+        QTest::newRow("no files at all") << "does-not-exist" << 0u;
+    }
+    void freeSystemResources()
+    {
+        QFETCH(QString, tree);
+        QTEST(uint(fixture(tree)->freeSystemResources()), "percent");
+    }
+
+    void readingsRepeat()
+    {
+        const auto system = fixture(QStringLiteral("v2_parent"));
+        QCOMPARE(system->freeSpace(), system->freeSpace());
+        QCOMPARE(system->freeSystemResources(), system->freeSystemResources());
+    }
+
+    void winFlagsHaveNo286Bit()
+    {
+        const auto system = fixture(QStringLiteral("plain"));
+        QCOMPARE(system->winFlags(), platform::kLinuxWinFlags);
+        QCOMPARE(system->winFlags() & platform::kWinFlagCpu286, 0u);
+    }
+
+    void processorIsTheOneGiven()
+    {
+        auto processor = std::make_unique<fakes::FakeProcessor>();
+        processor->machine = QStringLiteral("m68k");
+        const auto system = platform::makeLinuxSystem(QStringLiteral("/"), std::move(processor));
+        QCOMPARE(system->processor().machineName(), QStringLiteral("m68k"));
+    }
+
+    // The caption bar is the top frame margin of the program's visible framed windows; the
+    // offscreen platform frames every window but a frameless one with 2 pixels all round.
+    void fullScreenClientAreaReachesAvailableEdges()
+    {
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        QVERIFY(screen);
+        const QRect available = screen->availableGeometry();
+        const QSize edges(available.x() + available.width(), available.y() + available.height());
+        const auto system = platform::makeNativeSystem();
+        QCOMPARE(system->fullScreenClientArea(), edges);
+
+        QWindow frameless;
+        frameless.setFlags(Qt::FramelessWindowHint);
+        frameless.show();
+        QCOMPARE(system->fullScreenClientArea(), edges);
+
+        QWindow framed;
+        framed.show();
+        const int caption = framed.frameMargins().top();
+        QVERIFY(caption > 0);
+        QCOMPARE(system->fullScreenClientArea(), edges - QSize(0, caption));
+
+        framed.hide();
+        QCOMPARE(system->fullScreenClientArea(), edges);
+    }
+
+    void screenSizeAndPalette()
+    {
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        QVERIFY(screen);
+        const auto system = platform::makeNativeSystem();
+        QCOMPARE(system->screenSize(), screen->geometry().size() * screen->devicePixelRatio());
+        QVERIFY(screen->depth() > 8);
+        QCOMPARE(system->paletteSize(), 0);
+    }
+
+    void nativeMemoryReadings()
+    {
+        const auto system = platform::makeNativeSystem();
+        QVERIFY(system->freeSpace() > 0);
+        QVERIFY(system->freeSystemResources() <= 100);
+    }
+
+    void windowsDirectoryComesFromPasswordDatabase()
+    {
+        const QByteArray home = qgetenv("HOME");
+        qputenv("HOME", "/nowhere/else");
+        const QString directory = platform::makeNativeSystem()->windowsDirectory();
+        qputenv("HOME", home);
+        QVERIFY(!directory.isEmpty());
+        QVERIFY(QDir::isAbsolutePath(directory));
+        QVERIFY(directory != QStringLiteral("/nowhere/else"));
+    }
+
+    void systemDirectoryHoldsTheCLibrary()
+    {
+        const QString directory = platform::makeNativeSystem()->systemDirectory();
+        QVERIFY(QDir::isAbsolutePath(directory));
+        QVERIFY2(!QDir(directory).entryList({QStringLiteral("libc.so*")}, QDir::Files).isEmpty(),
+                 qPrintable(directory));
+    }
+};
+
+QTEST_MAIN(LinuxSystemTest)
+#include "tst_linux_system.moc"
