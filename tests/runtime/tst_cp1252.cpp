@@ -12,15 +12,17 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("text");
         QTest::newRow("ASCII") << QByteArray("255\r\n") << QStringLiteral("255\r\n");
-        QTest::newRow("o umlaut") << QByteArray("Grafikaufl\xF6sung") << QString::fromUtf8("Grafikauflösung");
+        QTest::newRow("o umlaut") << QByteArray("Grafikaufl\xF6sung")
+                                  << QString::fromUtf8("Grafikauflösung");
         QTest::newRow("euro") << QByteArray("\x80") << QString::fromUtf8("€");
-        QTest::newRow("quotes and dashes") << QByteArray("\x84\x93\x94\x96\x97")
-                                           << QString::fromUtf8("„“”–—");
+        QTest::newRow("quotes and dashes")
+            << QByteArray("\x84\x93\x94\x96\x97") << QString::fromUtf8("„“”–—");
         QTest::newRow("S caron, Y diaeresis") << QByteArray("\x8A\x9F") << QString::fromUtf8("ŠŸ");
         QTest::newRow("undefined bytes pass as controls")
-            << QByteArray("\x81\x8D\x8F\x90\x9D") << QString::fromUtf16(u"\u0081\u008D\u008F\u0090\u009D");
-        QTest::newRow("Latin-1 range") << QByteArray("\xA0\xDF\xFF")
-                                       << QString::fromUtf16(u"\u00A0\u00DF\u00FF");
+            << QByteArray("\x81\x8D\x8F\x90\x9D")
+            << QString::fromUtf16(u"\u0081\u008D\u008F\u0090\u009D");
+        QTest::newRow("Latin-1 range")
+            << QByteArray("\xA0\xDF\xFF") << QString::fromUtf16(u"\u00A0\u00DF\u00FF");
         QTest::newRow("NUL") << QByteArray("a\0b", 3) << QString::fromUtf16(u"a\u0000b", 3);
     }
     void decode()

@@ -70,15 +70,17 @@ private Q_SLOTS:
         QTest::newRow("LF inside, CR ends") << QByteArray("12\n34\r\n56") << "12\n34";
         QTest::newRow("later lines ignored") << QByteArray("-16\r\n255\r\n") << "-16";
         QTest::newRow("^Z ends") << QByteArray("255\x1a\r\nrest") << "255";
-        QTest::newRow("^Z first") << QByteArray("\x1a" "255\r\n") << "";
+        QTest::newRow("^Z first") << QByteArray("\x1a"
+                                                "255\r\n")
+                                  << "";
         QTest::newRow("CR first") << QByteArray("\r\n255") << "";
         QTest::newRow("blanks kept") << QByteArray("  -16 \r\n") << "  -16 ";
         QTest::newRow("empty") << QByteArray() << "";
         QTest::newRow("300 characters") << QByteArray(300, '7') << QString(255, u'7');
         QTest::newRow("255 characters then CR") << QByteArray(255, '1') + "\r\n"
                                                 << QString(255, u'1');
-        QTest::newRow("CP1252 o umlaut") << QByteArray("Aufl\xF6sung\r\n")
-                                         << QString::fromUtf8("Auflösung");
+        QTest::newRow("CP1252 o umlaut")
+            << QByteArray("Aufl\xF6sung\r\n") << QString::fromUtf8("Auflösung");
         QTest::newRow("CP1252 euro") << QByteArray("\x80") << QString::fromUtf8("€");
     }
     void firstLineOf()

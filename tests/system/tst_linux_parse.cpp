@@ -22,7 +22,10 @@ qint64 orNone(std::optional<std::uint64_t> value)
     return value ? static_cast<qint64>(*value) : kNone;
 }
 
-std::string_view view(const QByteArray& bytes) { return {bytes.constData(), std::size_t(bytes.size())}; }
+std::string_view view(const QByteArray& bytes)
+{
+    return {bytes.constData(), std::size_t(bytes.size())};
+}
 
 QByteArray orNoneText(std::optional<std::string_view> text)
 {
@@ -44,15 +47,14 @@ private Q_SLOTS:
             << QByteArray("MemTotal:       24680652 kB\nMemFree:        24053464 kB\n"
                           "MemAvailable:   24290044 kB\nBuffers:            4324 kB\n")
             << qint64(24680652) * 1024 << qint64(24290044) * 1024;
-        QTest::newRow("no final line feed")
-            << QByteArray("MemTotal: 1000 kB\nMemAvailable: 800 kB") << qint64(1024000)
-            << qint64(819200);
+        QTest::newRow("no final line feed") << QByteArray("MemTotal: 1000 kB\nMemAvailable: 800 kB")
+                                            << qint64(1024000) << qint64(819200);
         QTest::newRow("without MemAvailable")
             << QByteArray("MemTotal: 1000 kB\nMemFree: 800 kB\n") << qint64(1024000) << kNone;
         QTest::newRow("value without unit counts bytes")
             << QByteArray("MemTotal: 4096\nMemAvailable: 2048\n") << qint64(4096) << qint64(2048);
-        QTest::newRow("unknown unit") << QByteArray("MemTotal: 1 MB\nMemAvailable: 5 kB\n") << kNone
-                                      << qint64(5120);
+        QTest::newRow("unknown unit")
+            << QByteArray("MemTotal: 1 MB\nMemAvailable: 5 kB\n") << kNone << qint64(5120);
         QTest::newRow("not a number")
             << QByteArray("MemTotal: 12a kB\nMemAvailable: -5 kB\n") << kNone << kNone;
         QTest::newRow("trailing field") << QByteArray("MemTotal: 10 kB extra\n") << kNone << kNone;
@@ -88,14 +90,14 @@ private Q_SLOTS:
         QTest::newRow("memory must be a whole name")
             << QByteArray("5:memsw:/a\n6:name=memory:/b\n") << QByteArray("<none>")
             << QByteArray("<none>");
-        QTest::newRow("colon in path") << QByteArray("0::/a:b/c\n") << QByteArray("/a:b/c")
-                                       << QByteArray("<none>");
-        QTest::newRow("no final line feed") << QByteArray("0::/x") << QByteArray("/x")
-                                            << QByteArray("<none>");
-        QTest::newRow("v1 id 0 with controller") << QByteArray("0:memory:/m\n")
-                                                 << QByteArray("<none>") << QByteArray("/m");
-        QTest::newRow("malformed lines") << QByteArray("garbage\n0:\n:\n") << QByteArray("<none>")
-                                         << QByteArray("<none>");
+        QTest::newRow("colon in path")
+            << QByteArray("0::/a:b/c\n") << QByteArray("/a:b/c") << QByteArray("<none>");
+        QTest::newRow("no final line feed")
+            << QByteArray("0::/x") << QByteArray("/x") << QByteArray("<none>");
+        QTest::newRow("v1 id 0 with controller")
+            << QByteArray("0:memory:/m\n") << QByteArray("<none>") << QByteArray("/m");
+        QTest::newRow("malformed lines")
+            << QByteArray("garbage\n0:\n:\n") << QByteArray("<none>") << QByteArray("<none>");
         QTest::newRow("empty") << QByteArray() << QByteArray("<none>") << QByteArray("<none>");
     }
     void cgroupPaths()
@@ -119,8 +121,8 @@ private Q_SLOTS:
         QTest::newRow("root") << QByteArray("/") << QByteArrayList{""};
         QTest::newRow("climbs out") << QByteArray("/../../a") << QByteArrayList{};
         QTest::newRow("climbs inside") << QByteArray("/a/../b") << QByteArrayList{};
-        QTest::newRow("dots in a name") << QByteArray("/a..b/..c")
-                                        << QByteArrayList{"/a..b/..c", "/a..b", ""};
+        QTest::newRow("dots in a name")
+            << QByteArray("/a..b/..c") << QByteArrayList{"/a..b/..c", "/a..b", ""};
         QTest::newRow("relative") << QByteArray("a/b") << QByteArrayList{};
         QTest::newRow("empty") << QByteArray() << QByteArrayList{};
     }
@@ -168,7 +170,8 @@ private Q_SLOTS:
         QTest::newRow("with line feed") << QByteArray("32768\n") << qint64(32768);
         QTest::newRow("blanks around") << QByteArray("  7 \t\n") << qint64(7);
         QTest::newRow("zero") << QByteArray("0\n") << qint64(0);
-        QTest::newRow("largest signed") << QByteArray("9223372036854775807") << qint64(9223372036854775807LL);
+        QTest::newRow("largest signed")
+            << QByteArray("9223372036854775807") << qint64(9223372036854775807LL);
         QTest::newRow("beyond 64 bits") << QByteArray("18446744073709551616\n") << kNone;
         QTest::newRow("sign") << QByteArray("+5\n") << kNone;
         QTest::newRow("letters") << QByteArray("12k\n") << kNone;
@@ -192,15 +195,15 @@ private Q_SLOTS:
         QTest::addColumn<quint64>("allocated");
         QTest::addColumn<quint64>("unused");
         QTest::addColumn<quint64>("max");
-        QTest::newRow("kernel layout") << QByteArray("2304\t0\t9223372036854775807\n") << true
-                                       << quint64(2304) << quint64(0)
-                                       << quint64(9223372036854775807ULL);
+        QTest::newRow("kernel layout")
+            << QByteArray("2304\t0\t9223372036854775807\n") << true << quint64(2304) << quint64(0)
+            << quint64(9223372036854775807ULL);
         QTest::newRow("blanks") << QByteArray(" 500 9 1000") << true << quint64(500) << quint64(9)
                                 << quint64(1000);
-        QTest::newRow("two fields") << QByteArray("1\t2\n") << false << quint64(0) << quint64(0)
-                                    << quint64(0);
-        QTest::newRow("four fields") << QByteArray("1 2 3 4\n") << false << quint64(0)
-                                     << quint64(0) << quint64(0);
+        QTest::newRow("two fields")
+            << QByteArray("1\t2\n") << false << quint64(0) << quint64(0) << quint64(0);
+        QTest::newRow("four fields")
+            << QByteArray("1 2 3 4\n") << false << quint64(0) << quint64(0) << quint64(0);
         QTest::newRow("letters") << QByteArray("a b c\n") << false << quint64(0) << quint64(0)
                                  << quint64(0);
         QTest::newRow("empty") << QByteArray() << false << quint64(0) << quint64(0) << quint64(0);
@@ -250,8 +253,8 @@ private Q_SLOTS:
         QTest::newRow("99.9 rounds down") << quint64(1) << quint64(1000) << 99;
         QTest::newRow("two thirds") << quint64(1) << quint64(3) << 66;
         QTest::newRow("exact percent") << quint64(20) << quint64(100) << 80;
-        QTest::newRow("file-max of the kernel") << quint64(2304) << quint64(9223372036854775807ULL)
-                                                << 99;
+        QTest::newRow("file-max of the kernel")
+            << quint64(2304) << quint64(9223372036854775807ULL) << 99;
         QTest::newRow("half of 64 bits") << kMax / 2 << kMax << 50;
         QTest::newRow("one of 64 bits used") << quint64(1) << kMax << 99;
         QTest::newRow("nothing of 64 bits used") << quint64(0) << kMax << 100;
@@ -274,10 +277,11 @@ private Q_SLOTS:
         QTest::addColumn<qint64>("memTotal"); // -1: unknown
         QTest::addColumn<qint64>("room");     // -1: the limit counts as none
         QTest::newRow("room left") << quint64(1000) << quint64(300) << qint64(4000) << qint64(700);
-        QTest::newRow("usage above limit") << quint64(1000) << quint64(1200) << qint64(4000)
-                                           << qint64(0);
+        QTest::newRow("usage above limit")
+            << quint64(1000) << quint64(1200) << qint64(4000) << qint64(0);
         QTest::newRow("limit at MemTotal") << quint64(4000) << quint64(0) << qint64(4000) << kNone;
-        QTest::newRow("limit above MemTotal") << quint64(5000) << quint64(0) << qint64(4000) << kNone;
+        QTest::newRow("limit above MemTotal")
+            << quint64(5000) << quint64(0) << qint64(4000) << kNone;
         QTest::newRow("max") << kMax << quint64(10) << qint64(4000) << kNone;
         QTest::newRow("MemTotal unknown") << quint64(1000) << quint64(10) << kNone << qint64(990);
     }
@@ -305,10 +309,11 @@ private Q_SLOTS:
         QTest::addColumn<int>("caption");
         QTest::addColumn<QSize>("area");
         QTest::newRow("panel at the bottom") << QRect(0, 0, 1280, 984) << 22 << QSize(1280, 962);
-        QTest::newRow("panels left and top") << QRect(48, 24, 1232, 1000) << 22 << QSize(1280, 1002);
+        QTest::newRow("panels left and top")
+            << QRect(48, 24, 1232, 1000) << 22 << QSize(1280, 1002);
         QTest::newRow("not framed yet") << QRect(0, 0, 1024, 768) << 0 << QSize(1024, 768);
-        QTest::newRow("second screen on the right") << QRect(1920, 0, 1280, 1024) << 30
-                                                    << QSize(3200, 994);
+        QTest::newRow("second screen on the right")
+            << QRect(1920, 0, 1280, 1024) << 30 << QSize(3200, 994);
         QTest::newRow("caption taller than screen") << QRect(0, 0, 100, 10) << 30 << QSize(100, 0);
     }
     void clientAreaBelowCaption()

@@ -34,7 +34,8 @@ private Q_SLOTS:
         QTest::newRow("v2 room above MemAvailable") << "v2_roomy" << kMemAvailable;
         QTest::newRow("v2 max everywhere") << "v2_max" << kMemAvailable;
         QTest::newRow("v2 limit on a parent") << "v2_parent" << quint64(536870912 - 134217728);
-        QTest::newRow("v1 limit on a hybrid host") << "v1_limit" << quint64(2147483648 - 1610612736);
+        QTest::newRow("v1 limit on a hybrid host")
+            << "v1_limit" << quint64(2147483648 - 1610612736);
         QTest::newRow("v1 limit at the root of a container's mount")
             << "v1_container_root" << quint64(1073741824 - 805306368);
         QTest::newRow("limits at and above MemTotal count as none")
@@ -58,8 +59,7 @@ private Q_SLOTS:
         QTest::addColumn<uint>("percent");
         QTest::newRow("lowest of memory 80, files 50.9, tasks 70") << "resources" << 50u;
         QTest::newRow("files missing, tasks against pid_max") << "resources_partial" << 60u;
-        QTest::newRow("only files, against the kernel's file-max")
-            << "resources_files_only" << 99u;
+        QTest::newRow("only files, against the kernel's file-max") << "resources_files_only" << 99u;
         QTest::newRow("only memory") << "plain" << 50u;
         QTest::newRow("every file malformed") << "malformed" << 0u;
         QTest::newRow("no files at all") << "does-not-exist" << 0u;

@@ -13,7 +13,10 @@ constexpr std::uint32_t kIdentification = 0x00200000; // bit 21
 // readings may change them, so comparisons leave them out.
 constexpr std::uint32_t kStatusFlags = 0x08D5;
 
-std::uint32_t systemFlags(std::uint32_t eflags) { return eflags & ~kStatusFlags; }
+std::uint32_t systemFlags(std::uint32_t eflags)
+{
+    return eflags & ~kStatusFlags;
+}
 
 enum class Probe { ClearHighBits, ToggleAlignmentCheck, ToggleIdentification, Identify };
 

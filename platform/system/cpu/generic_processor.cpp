@@ -18,6 +18,9 @@ public:
 
 } // namespace
 
-std::unique_ptr<Processor> makeNativeProcessor() { return std::make_unique<GenericProcessor>(); }
+std::unique_ptr<Processor> makeNativeProcessor()
+{
+    return std::make_unique<GenericProcessor>();
+}
 
 } // namespace platform

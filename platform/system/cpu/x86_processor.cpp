@@ -11,7 +11,10 @@ class X86Processor final : public Processor {
 public:
     bool hasFlagsRegister() const override { return true; }
     QString machineName() const override { return kernelMachineName(); }
-    std::uint16_t flagsAfterClearingHighBits() override { return x86::flagsAfterClearingHighBits(); }
+    std::uint16_t flagsAfterClearingHighBits() override
+    {
+        return x86::flagsAfterClearingHighBits();
+    }
 
     Toggle toggleEflags(std::uint32_t mask) override { return x86::toggleEflags(mask); }
 
@@ -20,6 +23,9 @@ public:
 
 } // namespace
 
-std::unique_ptr<Processor> makeNativeProcessor() { return std::make_unique<X86Processor>(); }
+std::unique_ptr<Processor> makeNativeProcessor()
+{
+    return std::make_unique<X86Processor>();
+}
 
 } // namespace platform

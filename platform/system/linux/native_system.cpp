@@ -4,6 +4,9 @@
 
 namespace platform {
 
-std::unique_ptr<System> makeNativeSystem() { return makeLinuxSystem(QStringLiteral("/"), makeNativeProcessor()); }
+std::unique_ptr<System> makeNativeSystem()
+{
+    return makeLinuxSystem(QStringLiteral("/"), makeNativeProcessor());
+}
 
 } // namespace platform

@@ -48,15 +48,17 @@ std::string_view nextField(std::string_view& rest)
     return field;
 }
 
-// Calls `onLine` for every line of `text`, without its line feed.
-template <typename OnLine>
-void forEachLine(std::string_view text, OnLine onLine)
+// Calls `onPiece` for the pieces of `text` between separators, in order, until it returns true;
+// says whether it did.
+template <typename OnPiece> bool anyPiece(std::string_view text, char separator, OnPiece onPiece)
 {
     while (!text.empty()) {
-        const auto end = std::min(text.find('\n'), text.size());
-        onLine(text.substr(0, end));
+        const auto end = std::min(text.find(separator), text.size());
+        if (onPiece(text.substr(0, end)))
+            return true;
         text.remove_prefix(std::min(end + 1, text.size()));
     }
+    return false;
 }
 
 // "   8000000 kB" as bytes; a value without a unit counts as bytes.
@@ -75,13 +77,7 @@ std::optional<std::uint64_t> parseMemInfoValue(std::string_view text)
 
 bool listsController(std::string_view controllers, std::string_view wanted)
 {
-    while (!controllers.empty()) {
-        const auto end = std::min(controllers.find(','), controllers.size());
-        if (controllers.substr(0, end) == wanted)
-            return true;
-        controllers.remove_prefix(std::min(end + 1, controllers.size()));
-    }
-    return false;
+    return anyPiece(controllers, ',', [wanted](std::string_view name) { return name == wanted; });
 }
 
 } // namespace
@@ -89,15 +85,16 @@ bool listsController(std::string_view controllers, std::string_view wanted)
 MemInfo parseMemInfo(std::string_view text)
 {
     MemInfo info;
-    forEachLine(text, [&info](std::string_view line) {
+    anyPiece(text, '\n', [&info](std::string_view line) {
         const auto colon = line.find(':');
         if (colon == std::string_view::npos)
-            return;
+            return false;
         const auto key = line.substr(0, colon);
         if (key == "MemTotal")
             info.totalBytes = parseMemInfoValue(line.substr(colon + 1));
         else if (key == "MemAvailable")
             info.availableBytes = parseMemInfoValue(line.substr(colon + 1));
+        return false;
     });
     return info;
 }
@@ -105,14 +102,14 @@ MemInfo parseMemInfo(std::string_view text)
 CgroupPaths parseCgroupPaths(std::string_view text)
 {
     CgroupPaths paths;
-    forEachLine(text, [&paths](std::string_view line) {
+    anyPiece(text, '\n', [&paths](std::string_view line) {
         // hierarchy-ID:controller-list:path; the path itself may hold colons.
         const auto first = line.find(':');
         if (first == std::string_view::npos)
-            return;
+            return false;
         const auto second = line.find(':', first + 1);
         if (second == std::string_view::npos)
-            return;
+            return false;
         const auto id = line.substr(0, first);
         const auto controllers = line.substr(first + 1, second - first - 1);
         const auto path = line.substr(second + 1);
@@ -120,6 +117,7 @@ CgroupPaths parseCgroupPaths(std::string_view text)
             paths.unified = path;
         else if (listsController(controllers, "memory"))
             paths.memory = path;
+        return false;
     });
     return paths;
 }
@@ -138,12 +136,8 @@ std::optional<std::string_view> cgroupStart(std::string_view path)
 {
     if (path.empty() || path.front() != '/')
         return std::nullopt;
-    for (std::string_view rest = path; !rest.empty();) {
-        const auto end = std::min(rest.find('/'), rest.size());
-        if (rest.substr(0, end) == "..")
-            return std::nullopt;
-        rest.remove_prefix(std::min(end + 1, rest.size()));
-    }
+    if (anyPiece(path, '/', [](std::string_view name) { return name == ".."; }))
+        return std::nullopt;
     while (!path.empty() && path.back() == '/')
         path.remove_suffix(1);
     return path;
@@ -156,7 +150,10 @@ std::optional<std::uint64_t> parseMemoryLimit(std::string_view text)
     return parseCount(text);
 }
 
-std::optional<std::uint64_t> parseCount(std::string_view text) { return parseDecimal(trimmed(text)); }
+std::optional<std::uint64_t> parseCount(std::string_view text)
+{
+    return parseDecimal(trimmed(text));
+}
 
 std::optional<FileHandles> parseFileNr(std::string_view text)
 {

@@ -53,7 +53,8 @@ int captionHeight()
 QSize primaryFullScreenClientArea()
 {
     const QScreen* screen = primaryScreen();
-    return screen ? clientAreaBelowCaption(screen->availableGeometry(), captionHeight()) : QSize(0, 0);
+    return screen ? clientAreaBelowCaption(screen->availableGeometry(), captionHeight())
+                  : QSize(0, 0);
 }
 
 QSize primaryScreenPixels()
