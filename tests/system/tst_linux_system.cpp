@@ -90,6 +90,8 @@ private Q_SLOTS:
         processor->machine = QStringLiteral("m68k");
         const auto system = platform::makeLinuxSystem(QStringLiteral("/"), std::move(processor));
         QCOMPARE(system->processor().machineName(), QStringLiteral("m68k"));
+        const auto withoutOne = platform::makeLinuxSystem(QStringLiteral("/"), nullptr);
+        QVERIFY(!withoutOne->processor().machineName().isEmpty());
     }
 
     // The caption bar is the top frame margin of the program's visible framed windows; the

@@ -1,5 +1,6 @@
 #include "platform/system/linux/linux_system.h"
 
+#include "platform/system/cpu/native_processor.h"
 #include "platform/system/linux/directories.h"
 #include "platform/system/linux/file_tree.h"
 #include "platform/system/linux/measures.h"
@@ -39,7 +40,7 @@ std::optional<std::uint64_t> smaller(std::optional<std::uint64_t> a, std::option
 class LinuxSystem final : public System {
 public:
     LinuxSystem(const QString& root, std::unique_ptr<Processor> processor)
-        : m_files(root), m_processor(std::move(processor))
+        : m_files(root), m_processor(processor ? std::move(processor) : makeNativeProcessor())
     {
     }
 
@@ -108,9 +109,12 @@ private:
         for (auto level = cgroupStart(path); level; level = cgroupParent(*level)) {
             const auto limit =
                 readCount({controller.hierarchy, *level, controller.limitFile}, parseMemoryLimit);
+            // Most levels have no limit; their usage is not worth a read.
+            if (!limit || !limitsMemory(*limit, memTotal))
+                continue;
             const auto usage =
                 readCount({controller.hierarchy, *level, controller.usageFile}, parseCount);
-            if (limit && usage)
+            if (usage)
                 room = smaller(room, roomUnderLimit(*limit, *usage, memTotal));
         }
         return room;

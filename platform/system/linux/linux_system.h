@@ -14,7 +14,8 @@ inline constexpr std::uint32_t kWinFlagEnhancedMode = 0x0020;
 inline constexpr std::uint32_t kLinuxWinFlags =
     kWinFlagProtectedMode | kWinFlagCpu486 | kWinFlagEnhancedMode;
 
-// The system whose files lie under `root` ("/" for the machine itself), with `processor`.
+// The system whose files lie under `root` ("/" for the machine itself), with `processor` (the
+// machine's own when none is given).
 std::unique_ptr<System> makeLinuxSystem(const QString& root, std::unique_ptr<Processor> processor);
 
 } // namespace platform

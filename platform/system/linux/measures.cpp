@@ -26,10 +26,15 @@ unsigned nextDigit(std::uint64_t& rest, std::uint64_t whole)
 
 } // namespace
 
+bool limitsMemory(std::uint64_t limit, std::optional<std::uint64_t> memTotal)
+{
+    return !memTotal || limit < *memTotal;
+}
+
 std::optional<std::uint64_t> roomUnderLimit(std::uint64_t limit, std::uint64_t usage,
                                             std::optional<std::uint64_t> memTotal)
 {
-    if (memTotal && limit >= *memTotal)
+    if (!limitsMemory(limit, memTotal))
         return std::nullopt;
     return limit > usage ? limit - usage : 0;
 }

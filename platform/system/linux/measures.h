@@ -8,6 +8,10 @@
 
 namespace platform::kernel {
 
+// Whether a cgroup memory `limit` limits anything: one that reaches the machine's memory
+// `memTotal` counts as none.
+bool limitsMemory(std::uint64_t limit, std::optional<std::uint64_t> memTotal);
+
 // Bytes left under a cgroup memory `limit` at `usage` (never below 0); nothing when the limit
 // counts as none, that is when it reaches the machine's memory `memTotal`.
 std::optional<std::uint64_t> roomUnderLimit(std::uint64_t limit, std::uint64_t usage,
