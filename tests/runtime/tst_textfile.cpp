@@ -8,6 +8,7 @@
 
 #include <functional>
 
+#include <grp.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -38,7 +39,7 @@ int asUnprivilegedUser(const std::function<bool()>& step)
     if (child < 0)
         return -1;
     if (child == 0) {
-        if (setgid(kNobody) != 0 || setuid(kNobody) != 0)
+        if (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0)
             _exit(2);
         _exit(step() ? 0 : 1);
     }

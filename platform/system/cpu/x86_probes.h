@@ -1,6 +1,5 @@
-// The x86 flags register and identification instruction, one inline-assembly block per probe.
-// Each block saves the flags first and writes them back before it ends, so no changed flag
-// (the alignment-check bit above all) is ever live outside the block.
+// The x86 flags register and identification instruction. Each probe is one assembly block that
+// writes the flags back as found before it ends: a set alignment-check bit must never outlive it.
 #pragma once
 
 #include "platform/system/system.h"
