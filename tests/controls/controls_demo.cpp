@@ -61,15 +61,16 @@ int main(int argc, char** argv)
     label->Shadow().SetOffset(3);
     label->Shadow().SetEnabledColor(platform::clGray);
 
-    window.show();
-    // As the report does it: the marquee paints once as a plain panel, then gets its lines.
-    marquee->repaint();
+    // As the report does it: the marquee, shown in a window already on screen, paints once as a
+    // plain panel and then gets its lines.
     const auto start = [marquee] {
+        marquee->repaint();
         marquee->Items() = reportLines();
         marquee->Activate();
     };
-    start();
     QObject::connect(marquee, &TMarquee::OnDone, marquee,
                      [marquee, start] { QTimer::singleShot(500, marquee, start); });
+    window.show();
+    QTimer::singleShot(500, marquee, start);
     return QApplication::exec();
 }
