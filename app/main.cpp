@@ -1,11 +1,19 @@
-// The program's entry: the application object, the monitor window, the message loop.
+// The program's entry: the display platform, the application object, the monitor window, the
+// message loop.
 #include "app/tform1.h"
 #include "platform/widgets/application.h"
+#include "platform/widgets/platform_choice.h"
+#include "resources/resources.h"
 
 int main(int argc, char** argv)
 {
+    // Qt reads its platform when the application object is built.
+    platform::chooseDisplayPlatform(argc, argv);
     platform::Application app(argc, argv);
+    initResources();
     TForm1 form;
+    // The session's question before it ends is answered by this window's close query.
+    app.setMainWindow(&form);
     form.show();
     return app.exec();
 }

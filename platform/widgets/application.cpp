@@ -1,11 +1,15 @@
 #include "platform/widgets/application.h"
 
 #include "platform/runtime/exception.h"
+#include "platform/widgets/accessible.h"
 
+#include <QCloseEvent>
 #include <QFileInfo>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
+#include <QScopedValueRollback>
+#include <QSessionManager>
 #include <QSettings>
 #include <QStyleFactory>
 
@@ -13,17 +17,64 @@
 
 namespace platform {
 
+namespace {
+
+class SessionManagerQuestion : public SessionQuestion {
+public:
+    explicit SessionManagerQuestion(QSessionManager& manager) : m_manager(manager) {}
+
+    bool allowsInteraction() override { return m_manager.allowsInteraction(); }
+    void release() override { m_manager.release(); }
+    void cancel() override { m_manager.cancel(); }
+
+private:
+    QSessionManager& m_manager;
+};
+
+} // namespace
+
 Application::Application(int& argc, char** argv) : QApplication(argc, argv)
 {
     setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     keepQtSettingsOffDisk();
     loadGermanQtTexts(*this, m_qtTranslator);
+    installAccessibility();
+    connect(this, &QGuiApplication::commitDataRequest, this,
+            [this](QSessionManager& manager) { commitData(manager); });
+}
+
+void Application::commitData(QSessionManager& manager)
+{
+    SessionManagerQuestion question(manager);
+    runHandler([&] { answerSessionQuestion(question, m_mainWindow); });
+}
+
+bool Application::event(QEvent* event)
+{
+    // The session's end reaches the program as a quit, which closes every window; the close
+    // query ran when the session asked, and its windows could no longer be answered now.
+    if (event->type() == QEvent::Quit) {
+        const QScopedValueRollback ending(m_ending, true);
+        return QApplication::event(event);
+    }
+    return QApplication::event(event);
 }
 
 bool Application::notify(QObject* receiver, QEvent* event)
 {
+    if (m_ending && event->type() == QEvent::Close && receiver->isWidgetType()) {
+        event->accept();
+        return true;
+    }
     bool handled = false;
-    runHandler([&] { handled = QApplication::notify(receiver, event); });
+    bool failed = true;
+    runHandler([&] {
+        handled = QApplication::notify(receiver, event);
+        failed = false;
+    });
+    // A close query that failed lets no close go on.
+    if (failed && event->type() == QEvent::Close)
+        event->ignore();
     return handled;
 }
 
@@ -53,6 +104,22 @@ void Application::runHandler(const std::function<void()>& handler)
     } catch (const std::exception& failure) {
         showErrorReport(QString::fromLocal8Bit(failure.what()));
     }
+}
+
+bool askCloseQuery(QWidget* window)
+{
+    QCloseEvent query;
+    QCoreApplication::sendEvent(window, &query);
+    return query.isAccepted();
+}
+
+void answerSessionQuestion(SessionQuestion& question, QWidget* mainWindow)
+{
+    if (!mainWindow || !question.allowsInteraction())
+        return;
+    if (!askCloseQuery(mainWindow))
+        question.cancel();
+    question.release();
 }
 
 bool loadGermanQtTexts(QCoreApplication& app, QTranslator& translator)

@@ -1,14 +1,38 @@
-// The application object: German texts for Qt's own dialogs, and the default error report that
-// every exception leaving an event handler ends in, after which the program goes on.
+// The application object: German texts for Qt's own dialogs, the default error report that
+// every exception leaving an event handler ends in, after which the program goes on, and the
+// answer to the desktop session's question before it ends.
 #pragma once
 
 #include <QApplication>
+#include <QPointer>
 #include <QString>
 #include <QTranslator>
 
 #include <functional>
 
+class QSessionManager;
+
 namespace platform {
+
+// The desktop session's question before it ends (logout, shutdown), as the program answers it.
+class SessionQuestion {
+public:
+    virtual ~SessionQuestion() = default;
+    // Asks the session for leave to show windows; false when it allows none.
+    virtual bool allowsInteraction() = 0;
+    // Ends the showing of windows that allowsInteraction() allowed.
+    virtual void release() = 0;
+    // Asks the session not to end.
+    virtual void cancel() = 0;
+};
+
+// Runs the close query of `window` as a close request would, without closing it; true when the
+// window may close.
+bool askCloseQuery(QWidget* window);
+
+// With leave to show windows, the main window's close query answers (it shows the info window);
+// without it, the program agrees at once. The session ends the program afterwards.
+void answerSessionQuestion(SessionQuestion& question, QWidget* mainWindow);
 
 class Application : public QApplication {
     Q_OBJECT
@@ -17,6 +41,10 @@ public:
     Application(int& argc, char** argv);
 
     bool notify(QObject* receiver, QEvent* event) override;
+
+    // The window whose close query answers the session's question before it ends.
+    void setMainWindow(QWidget* window) { m_mainWindow = window; }
+    QWidget* mainWindow() const { return m_mainWindow; }
 
     // The executable's file name without directory and extension, first letter as it stands,
     // the rest in lower case.
@@ -29,8 +57,16 @@ public:
     // Runs `handler` and hands any exception out of it to the default error report.
     static void runHandler(const std::function<void()>& handler);
 
+protected:
+    bool event(QEvent* event) override;
+
 private:
+    void commitData(QSessionManager& manager);
+
     QTranslator m_qtTranslator;
+    QPointer<QWidget> m_mainWindow;
+    // Set while the session's end closes the windows: the question was answered before.
+    bool m_ending = false;
 };
 
 // Loads Qt's German translations into `app` (Debian's qt6-translations-l10n).

@@ -1,0 +1,117 @@
+#include "platform/widgets/accessible.h"
+
+#include "platform/widgets/image.h"
+#include "platform/widgets/label.h"
+#include "platform/widgets/panel.h"
+
+#include <QAccessibleWidget>
+#include <QString>
+
+namespace platform {
+
+namespace {
+
+// A hint's short part as one line: its line breaks read as blanks.
+QString shortPart(const QWidget* widget) { return widget->toolTip().simplified(); }
+
+// A hint's long part; a hint given without one has the same text for both.
+QString longPart(const QWidget* widget)
+{
+    const QString status = widget->statusTip();
+    return status.isEmpty() ? shortPart(widget) : status;
+}
+
+// The widget whose hint shows over `widget`: the widget itself or the nearest parent with a hint.
+const QWidget* hintOwner(const QWidget* widget)
+{
+    for (const QWidget* w = widget; w; w = w->parentWidget()) {
+        if (!w->toolTip().isEmpty())
+            return w;
+    }
+    return nullptr;
+}
+
+// A caption as it reads: "&&" is one "&", a single "&" only marks the access letter.
+QString withoutAccessMarks(const QString& caption)
+{
+    QString text;
+    text.reserve(caption.size());
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption[i] == u'&' && i + 1 < caption.size())
+            ++i;
+        else if (caption[i] == u'&')
+            continue;
+        text += caption[i];
+    }
+    return text;
+}
+
+class CaptionedControl : public QAccessibleWidget {
+public:
+    explicit CaptionedControl(QWidget* widget) : QAccessibleWidget(widget, QAccessible::StaticText)
+    {
+    }
+
+    QString text(QAccessible::Text kind) const override
+    {
+        const QString own = QAccessibleWidget::text(kind);
+        if (kind == QAccessible::Name) {
+            if (!widget()->accessibleName().isEmpty())
+                return own;
+            const QString shown = caption();
+            // An empty readout panel is still named by what it will show.
+            return shown.isEmpty() ? shortPart(widget()) : shown;
+        }
+        if (kind == QAccessible::Description && widget()->accessibleDescription().isEmpty())
+            return longPart(widget());
+        return own;
+    }
+
+private:
+    QString caption() const
+    {
+        if (const auto* label = qobject_cast<const Label*>(widget()))
+            return label->showAccelChar() ? withoutAccessMarks(label->caption())
+                                          : label->caption();
+        if (const auto* panel = qobject_cast<const Panel*>(widget()))
+            return panel->caption();
+        return {};
+    }
+};
+
+class Picture : public QAccessibleWidget {
+public:
+    explicit Picture(QWidget* widget) : QAccessibleWidget(widget, QAccessible::Graphic) {}
+
+    QString text(QAccessible::Text kind) const override
+    {
+        const QString own = QAccessibleWidget::text(kind);
+        const QWidget* owner = hintOwner(widget());
+        if (!owner)
+            return own;
+        if (kind == QAccessible::Name && widget()->accessibleName().isEmpty())
+            return shortPart(owner);
+        if (kind == QAccessible::Description && widget()->accessibleDescription().isEmpty())
+            return longPart(owner);
+        return own;
+    }
+};
+
+} // namespace
+
+QAccessibleInterface* accessibleControl(const QString& className, QObject* object)
+{
+    auto* widget = qobject_cast<QWidget*>(object);
+    if (!widget)
+        return nullptr;
+    if (className == QLatin1String(Panel::staticMetaObject.className())
+        || className == QLatin1String(Label::staticMetaObject.className()))
+        return new CaptionedControl(widget);
+    if (className == QLatin1String(Image::staticMetaObject.className()))
+        return new Picture(widget);
+    return nullptr;
+}
+
+void installAccessibility() { QAccessible::installFactory(&accessibleControl); }
+
+} // namespace platform

@@ -1,0 +1,18 @@
+// What a screen reader hears of the program's own controls: a panel or a label is read as its
+// caption, a picture as the hint it shows, each described by the long part of its hint.
+#pragma once
+
+class QAccessibleInterface;
+class QObject;
+class QString;
+
+namespace platform {
+
+// Adds the program's controls to Qt's accessibility; the application object runs it once.
+void installAccessibility();
+
+// The factory that installAccessibility() installs: an interface for platform::Panel,
+// platform::Label (and the controls built on them) and platform::Image, else none.
+QAccessibleInterface* accessibleControl(const QString& className, QObject* object);
+
+} // namespace platform

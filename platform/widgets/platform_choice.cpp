@@ -1,0 +1,42 @@
+#include "platform/widgets/platform_choice.h"
+
+#include <QtGlobal>
+
+#include <cstring>
+
+namespace platform {
+
+QByteArray displayPlatformFor(const DisplayEnvironment& environment)
+{
+    // Qt takes an empty QT_QPA_PLATFORM as no choice, and so does the program.
+    if (!environment.qpaPlatform.isEmpty() || environment.platformArgument)
+        return {};
+    const bool wayland = !environment.waylandDisplay.isEmpty()
+                         || environment.sessionType.compare("wayland", Qt::CaseInsensitive) == 0;
+    if (!wayland)
+        return {};
+    return QByteArrayLiteral("xcb;wayland");
+}
+
+bool hasPlatformArgument(int argc, const char* const* argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "-platform") == 0 || std::strcmp(argv[i], "--platform") == 0)
+            return true;
+    }
+    return false;
+}
+
+void chooseDisplayPlatform(int argc, const char* const* argv)
+{
+    DisplayEnvironment environment;
+    environment.qpaPlatform = qgetenv("QT_QPA_PLATFORM");
+    environment.waylandDisplay = qgetenv("WAYLAND_DISPLAY");
+    environment.sessionType = qgetenv("XDG_SESSION_TYPE");
+    environment.platformArgument = hasPlatformArgument(argc, argv);
+    const QByteArray choice = displayPlatformFor(environment);
+    if (!choice.isEmpty())
+        qputenv("QT_QPA_PLATFORM", choice);
+}
+
+} // namespace platform

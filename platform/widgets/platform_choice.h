@@ -1,0 +1,27 @@
+// Which display platform the program asks Qt for. A Wayland session lets no client place or stack
+// its own window, so there the program runs through XWayland unless the user chose a platform.
+#pragma once
+
+#include <QByteArray>
+
+namespace platform {
+
+struct DisplayEnvironment {
+    QByteArray qpaPlatform;    // QT_QPA_PLATFORM
+    QByteArray waylandDisplay; // WAYLAND_DISPLAY
+    QByteArray sessionType;    // XDG_SESSION_TYPE
+    bool platformArgument = false; // -platform given on the command line
+};
+
+// The platform list for QT_QPA_PLATFORM, or an empty text to leave the choice to Qt. On Wayland
+// it names the X11 platform first and Wayland as the fallback for a session without XWayland.
+QByteArray displayPlatformFor(const DisplayEnvironment& environment);
+
+// Whether the arguments name a platform ("-platform name" or "--platform name").
+bool hasPlatformArgument(int argc, const char* const* argv);
+
+// Reads the environment and the arguments and sets QT_QPA_PLATFORM when a platform is chosen;
+// runs before the application object is built.
+void chooseDisplayPlatform(int argc, const char* const* argv);
+
+} // namespace platform
