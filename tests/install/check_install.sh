@@ -1,0 +1,99 @@
+#!/usr/bin/env bash
+# Installs the built program into a staging folder inside the build directory and checks that
+# the tree is a complete desktop program: the binary, the menu entry, the software-centre
+# description and the icon at every size, each valid and each naming the others rightly.
+#
+# usage: check_install.sh <cmake> <build dir>
+set -uo pipefail
+
+cmake_command=$1
+build=$2
+sizes=(16 22 24 32 48 64 128 256)
+app_id=io.lumirett.lumirett
+
+stage=$(mktemp -d "$build/install-check.XXXXXX")
+trap 'rm -rf "$stage"' EXIT
+# DESTDIR keeps even an absolute install destination inside the staging folder.
+root=$stage/root
+usr=$root/usr
+
+passed=0
+failed=0
+ok() { echo "ok   $*"; passed=$((passed + 1)); }
+fail() { echo "FAIL $*"; failed=$((failed + 1)); }
+check() {
+    local what=$1
+    shift
+    if "$@"; then ok "$what"; else fail "$what"; fi
+}
+
+# A PNG's width and height from its header, or nothing when the file is no PNG.
+png_size() {
+    local bytes
+    bytes=$(od -An -tu1 -N24 "$1" | tr -s ' \n' ' ')
+    read -r -a b <<<"$bytes"
+    [[ ${#b[@]} -eq 24 && ${b[0]} -eq 137 && ${b[1]} -eq 80 && ${b[2]} -eq 78 && ${b[3]} -eq 71 ]] || return 1
+    echo "$(((b[16] << 24) | (b[17] << 16) | (b[18] << 8) | b[19]))x$(((b[20] << 24) | (b[21] << 16) | (b[22] << 8) | b[23]))"
+}
+
+desktop_key() {
+    sed -n "s/^$1=//p" "$2" | head -n 1
+}
+
+need_tool() {
+    command -v "$1" >/dev/null 2>&1 && return 0
+    fail "$1 is missing (Debian package $2)"
+    return 1
+}
+
+if ! DESTDIR=$root "$cmake_command" --install "$build" --prefix /usr >"$stage/install.log" 2>&1; then
+    cat "$stage/install.log"
+    fail "cmake --install into a staging folder"
+    echo "$passed passed, $failed failed"
+    exit 1
+fi
+ok "cmake --install into a staging folder"
+
+outside=$(find "$root" -mindepth 1 -maxdepth 1 ! -name usr)
+check "nothing installed outside the prefix" test -z "$outside"
+check "binary usr/bin/lumirett is executable" test -f "$usr/bin/lumirett" -a -x "$usr/bin/lumirett"
+
+desktop=$usr/share/applications/lumirett.desktop
+metainfo=$usr/share/metainfo/$app_id.metainfo.xml
+check "menu entry usr/share/applications/lumirett.desktop" test -f "$desktop"
+check "description usr/share/metainfo/$app_id.metainfo.xml" test -f "$metainfo"
+
+for size in "${sizes[@]}"; do
+    icon=$usr/share/icons/hicolor/${size}x${size}/apps/lumirett.png
+    check "icon ${size}x${size} is a ${size} x ${size} PNG" test "$(png_size "$icon" 2>/dev/null)" = "${size}x${size}"
+done
+check "scalable icon" grep -q '<svg' "$usr/share/icons/hicolor/scalable/apps/lumirett.svg"
+
+if [[ -f $desktop ]]; then
+    exec_name=$(desktop_key Exec "$desktop" | cut -d' ' -f1)
+    check "Exec=$exec_name is the installed binary" test -n "$exec_name" -a -x "$usr/bin/$exec_name"
+    icon_name=$(desktop_key Icon "$desktop")
+    check "Icon=$icon_name is in the icon theme" test -n "$icon_name" \
+        -a -f "$usr/share/icons/hicolor/32x32/apps/$icon_name.png"
+    check "German name and comment" grep -q '^Comment\[de\]=..' "$desktop"
+    if need_tool desktop-file-validate desktop-file-utils; then
+        report=$(desktop-file-validate "$desktop" 2>&1)
+        status=$?
+        [[ -n $report ]] && echo "$report"
+        check "desktop-file-validate without errors or warnings" test "$status" -eq 0 -a -z "$report"
+    fi
+fi
+
+if [[ -f $metainfo ]]; then
+    check "the description launches lumirett.desktop" \
+        grep -q '<launchable type="desktop-id">lumirett.desktop</launchable>' "$metainfo"
+    check "the description's file is named after its id" grep -q "<id>$app_id</id>" "$metainfo"
+    if need_tool appstreamcli appstream; then
+        check "appstreamcli validate" appstreamcli validate --no-net "$metainfo"
+        check "appstreamcli validate-tree (entry, icon and description together)" \
+            appstreamcli validate-tree --no-net "$root"
+    fi
+fi
+
+echo "$passed passed, $failed failed"
+[[ $failed -eq 0 ]]
