@@ -133,8 +133,10 @@ BG, DROP, OUTLINE, SHADE, BASE, LIGHT, GLINT, INK, WHITE = range(9)
 
 
 def face_palette(name):
+    # The background is the light grey of a default window, which the faces stand on until
+    # the user picks another colour; the face casts a soft grey shadow on it.
     tones = [hexrgb(t) for t in FACE_TONES[name]]
-    palette = [hexrgb("c0c0c0"), hexrgb("808080")] + tones + [hexrgb("101010"), hexrgb("ffffff")]
+    palette = [hexrgb("efefef"), hexrgb("a8a8a8")] + tones + [hexrgb("101010"), hexrgb("ffffff")]
     return palette + [hexrgb("000000")] * (16 - len(palette))
 
 
