@@ -60,6 +60,7 @@ void TForm1::connectHandlers()
     connect(Reset1, &QAction::triggered, this, [this] { Reset1Click(Reset1); });
     connect(Info1, &QAction::triggered, this, [this] { Info1Click(Info1); });
     connect(Ende1, &QAction::triggered, this, [this] { Ende1Click(Ende1); });
+    connect(Marquee1, &TMarquee::OnDone, this, &TForm1::Marquee1Done);
 }
 
 void TForm1::FormCreate(QObject* /*Sender*/)

@@ -33,6 +33,37 @@ unsigned FakeSystem::freeSystemResources()
     return resourcesQueue.isEmpty() ? resources : resourcesQueue.takeFirst();
 }
 
+void FakeSystem::reportRead(const QString& reading)
+{
+    reportReads.append(reading);
+    if (onReportRead)
+        onReportRead(reading);
+}
+
+QSize FakeSystem::screenSize()
+{
+    reportRead(QStringLiteral("screenSize"));
+    return screen;
+}
+
+int FakeSystem::paletteSize()
+{
+    reportRead(QStringLiteral("paletteSize"));
+    return palette;
+}
+
+QString FakeSystem::windowsDirectory()
+{
+    reportRead(QStringLiteral("windowsDirectory"));
+    return windowsDir;
+}
+
+QString FakeSystem::systemDirectory()
+{
+    reportRead(QStringLiteral("systemDirectory"));
+    return systemDir;
+}
+
 ScopedFakeSystem::ScopedFakeSystem()
 {
     auto fake = std::make_unique<FakeSystem>();

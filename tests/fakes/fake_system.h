@@ -4,6 +4,9 @@
 #include "platform/system/system.h"
 
 #include <QList>
+#include <QStringList>
+
+#include <functional>
 
 #include <memory>
 
@@ -48,16 +51,23 @@ public:
 
     int freeSpaceReads = 0;
     int resourceReads = 0;
+    // The readings of the system-information report, by name, in the order they were taken.
+    QStringList reportReads;
+    // Called with each of those names as the reading is taken; a test may throw from it.
+    std::function<void(const QString& reading)> onReportRead;
 
     std::uint64_t freeSpace() override;
     unsigned freeSystemResources() override;
     std::uint32_t winFlags() override { return flags; }
     QSize fullScreenClientArea() override { return fullScreen; }
-    QSize screenSize() override { return screen; }
-    int paletteSize() override { return palette; }
-    QString windowsDirectory() override { return windowsDir; }
-    QString systemDirectory() override { return systemDir; }
+    QSize screenSize() override;
+    int paletteSize() override;
+    QString windowsDirectory() override;
+    QString systemDirectory() override;
     platform::Processor& processor() override { return cpu; }
+
+private:
+    void reportRead(const QString& reading);
 };
 
 // Installs a fresh FakeSystem for the life of the object and puts the previous one back after.
