@@ -3,6 +3,7 @@
 #include "app/farbe.h"
 #include "platform/system/system.h"
 #include "platform/widgets/application.h"
+#include "resources/resources.h"
 
 #include <QCloseEvent>
 #include <QContextMenuEvent>
@@ -31,7 +32,10 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent, kFrame)
 {
     // The window is known by this name from the moment it is built, before its start-up runs.
     Form1 = this;
+    // The layout names its pictures by resource path; they are registered once per run.
+    [[maybe_unused]] static const bool pictures = (initResources(), true);
     setupUi(this);
+    setWindowIcon(programIcon());
     setFixedSize(size());
     // The window paints its whole background itself, in its colour.
     setAttribute(Qt::WA_OpaquePaintEvent);

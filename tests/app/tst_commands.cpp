@@ -199,13 +199,22 @@ private Q_SLOTS:
         }
     }
 
-    void endClosesTheWindow()
+    void endClosesTheWindowAfterTheInfoWindow()
     {
         fakes::ScopedFakeSystem fake;
         TForm1 form;
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
+        bool visibleDuringInfo = false;
+        QString infoTitle;
+        testing::answerNextModal([&](QWidget* modal) {
+            visibleDuringInfo = form.isVisible();
+            infoTitle = modal->windowTitle();
+            modal->close();
+        });
         form.Ende1->trigger();
+        QCOMPARE(infoTitle, QStringLiteral("Info zu Lumirett"));
+        QVERIFY(visibleDuringInfo);
         QVERIFY(!form.isVisible());
     }
 };

@@ -54,7 +54,7 @@ check "&Unten rechts puts it back" wait_for 5 sh -c \
 # Panel6 turns red on a loss against the reference. With 400 MB held after a reset taken while
 # nothing was held, the panel must show a loss; without the reset it would show a gain of 400 MB,
 # because the monitor was started while 800 MB were held.
-hold() { python3 -c "import sys,time; b=b'x'*($1<<20); print('ok',flush=True); time.sleep(600)"; }
+hold() { exec python3 -c "import sys,time; b=b'x'*($1<<20); print('ok',flush=True); time.sleep(600)"; }
 panel6_red() { [[ $(pixel "$win" 86 6) == "255,0,0" ]]; }
 kill "$APP_PID"; wait "$APP_PID" 2>/dev/null
 coproc HOLD800 { hold 800; }
@@ -63,10 +63,10 @@ start_app "$app" "$work"
 wait_for 15 has_window "$title"
 win=$(window_id "$title")
 kill "$HOLD800_PID"; wait "$HOLD800_PID" 2>/dev/null
-sleep 2.5
-check "a gain shows on the button face" sh -c "! $(declare -f pixel panel6_red); win=$win; E2E_TMP=$E2E_TMP; panel6_red"
-xdotool windowactivate --sync "$win" 2>/dev/null || xdotool windowfocus "$win"
-xdotool key --window "$win" Escape
+check "a gain shows on the button face" wait_for 6 not panel6_red
+focus_monitor() { xdotool windowactivate --sync "$win" 2>/dev/null || xdotool windowfocus --sync "$win"; }
+focus_monitor
+xdotool key Escape
 coproc HOLD400 { hold 400; }
 read -r _ <&"${HOLD400[0]}"
 check "after Escape a loss shows in red" wait_for 6 panel6_red
@@ -77,22 +77,22 @@ sleep 2.5
 coproc HOLD300 { hold 300; }
 read -r _ <&"${HOLD300[0]}"
 sleep 2.5
-xdotool key --window "$win" shift+Escape
+focus_monitor
+xdotool key shift+Escape
 kill "$HOLD300_PID"; wait "$HOLD300_PID" 2>/dev/null
-check "after Shift+Escape the freed memory shows as a gain" \
-    wait_for 6 sh -c "$(declare -f pixel panel6_red); win=$win; E2E_TMP=$E2E_TMP; ! panel6_red"
+check "after Shift+Escape the freed memory shows as a gain" wait_for 6 not panel6_red
 
 # --- the colour dialog -------------------------------------------------------------------------
 open_menu
 xdotool key f
 check "&Farbe opens the colour dialog" wait_for 10 sh -c \
-    "xdotool search --onlyvisible --name 'Farbe' | grep -q ."
+    "xdotool search --onlyvisible --name '^Farbauswahl$' | grep -q ."
 sleep 0.5
 xdotool key Return
-check "OK on the dialog writes 0 CR LF" wait_for 5 sh -c \
-    "test \"\$(od -An -tx1 '$work/lumirett.ini' 2>/dev/null | tr -d ' \\n')\" = 300d0a"
-check "the window takes the colour" wait_for 5 sh -c \
-    "$(declare -f pixel); E2E_TMP=$E2E_TMP; test \"\$(pixel $win 1 1)\" = 0,0,0"
+settings_hex() { od -An -tx1 "$1/lumirett.ini" 2>/dev/null | tr -d ' \n'; }
+check "OK on the dialog writes 0 CR LF" wait_for 5 test_eq 300d0a settings_hex "$work"
+window_black() { [[ $(pixel "$win" 1 1) == "0,0,0" ]]; }
+check "the window takes the colour" wait_for 5 window_black
 kill "$APP_PID"; wait "$APP_PID" 2>/dev/null
 
 # --- a bad settings line ----------------------------------------------------------------------
@@ -104,7 +104,7 @@ check "the message box comes first, titled after the program" wait_for 15 has_wi
 check "the monitor window is not shown yet" sh -c "! xdotool search --onlyvisible --name '^$title\$' | grep -q ."
 box=$(window_id lumirett)
 xdotool windowactivate --sync "$box" 2>/dev/null
-xdotool key --window "$box" Return
+xdotool key Return
 check "after the message the window appears" wait_for 10 has_window "$title"
 win=$(window_id "$title")
 sleep 0.5

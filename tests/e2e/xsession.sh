@@ -29,6 +29,16 @@ check() {
     fi
 }
 
+# not <command...>: succeeds when the command fails.
+not() { ! "$@"; }
+
+# test_eq <expected> <command...>: succeeds when the command prints exactly <expected>.
+test_eq() {
+    local expected=$1
+    shift
+    [[ $("$@") == "$expected" ]]
+}
+
 e2e_finish() {
     echo "$E2E_PASSED passed, $E2E_FAILED failed"
     [[ $E2E_FAILED -eq 0 ]]
