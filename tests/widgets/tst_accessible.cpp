@@ -1,0 +1,189 @@
+// What a screen reader hears: panels and labels by their captions, pictures by the hint they
+// show, each described by its hint's long part; the monitor window and its menu read in full.
+#include "app/tform1.h"
+#include "fakes/fake_system.h"
+#include "info/info.h"
+#include "platform/widgets/accessible.h"
+#include "platform/widgets/image.h"
+#include "platform/widgets/label.h"
+#include "platform/widgets/panel.h"
+#include "resources/resources.h"
+
+#include <QAccessible>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+QString nameOf(QObject* object)
+{
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(object);
+    return iface ? iface->text(QAccessible::Name) : QStringLiteral("<none>");
+}
+
+QString descriptionOf(QObject* object)
+{
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(object);
+    return iface ? iface->text(QAccessible::Description) : QStringLiteral("<none>");
+}
+
+QAccessible::Role roleOf(QObject* object)
+{
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(object);
+    return iface ? iface->role() : QAccessible::NoRole;
+}
+
+} // namespace
+
+class AccessibleTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        QDir::setCurrent(m_dir.path());
+        initResources();
+        platform::installAccessibility();
+    }
+
+    void labelCaption_data()
+    {
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<bool>("showAccelChar");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("plain") << "Windows" << true << "Windows";
+        QTest::newRow("access letter") << "&Zähler auf 0" << true << "Zähler auf 0";
+        QTest::newRow("doubled ampersand") << "A && B" << true << "A & B";
+        QTest::newRow("trailing ampersand") << "A&" << true << "A";
+        QTest::newRow("literal ampersands") << "A && &B" << false << "A && &B";
+    }
+    void labelCaption()
+    {
+        QFETCH(QString, caption);
+        QFETCH(bool, showAccelChar);
+        QFETCH(QString, name);
+        platform::Label label;
+        label.setCaption(caption);
+        label.setShowAccelChar(showAccelChar);
+        QCOMPARE(nameOf(&label), name);
+        QCOMPARE(roleOf(&label), QAccessible::StaticText);
+    }
+
+    void panelHints_data()
+    {
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("shortPart");
+        QTest::addColumn<QString>("longPart");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("description");
+        QTest::newRow("caption and both parts")
+            << "9.999 kB" << "gesamter freier\nSpeicher" << "gesamter freier Speicher"
+            << "9.999 kB" << "gesamter freier Speicher";
+        QTest::newRow("hint without long part") << "12" << "Zeile eins\nZeile zwei" << ""
+                                                << "12" << "Zeile eins Zeile zwei";
+        QTest::newRow("empty caption reads the hint") << "" << "freier\nSpeicher" << "lang"
+                                                      << "freier Speicher" << "lang";
+        QTest::newRow("nothing") << "" << "" << "" << "" << "";
+    }
+    void panelHints()
+    {
+        QFETCH(QString, caption);
+        QFETCH(QString, shortPart);
+        QFETCH(QString, longPart);
+        QFETCH(QString, name);
+        QFETCH(QString, description);
+        platform::Panel panel;
+        panel.setCaption(caption);
+        panel.setToolTip(shortPart);
+        panel.setStatusTip(longPart);
+        QCOMPARE(roleOf(&panel), QAccessible::StaticText);
+        QCOMPARE(nameOf(&panel), name);
+        QCOMPARE(descriptionOf(&panel), description);
+    }
+
+    void ownNamesWin()
+    {
+        platform::Panel panel;
+        panel.setCaption(QStringLiteral("12"));
+        panel.setAccessibleName(QStringLiteral("Zähler"));
+        panel.setAccessibleDescription(QStringLiteral("Änderung"));
+        panel.setStatusTip(QStringLiteral("lang"));
+        QCOMPARE(nameOf(&panel), QStringLiteral("Zähler"));
+        QCOMPARE(descriptionOf(&panel), QStringLiteral("Änderung"));
+    }
+
+    void pictureReadsTheHintItShows()
+    {
+        QWidget window;
+        window.setToolTip(QStringLiteral("Popup-Menu mit\nrechter Maustaste"));
+        window.setStatusTip(QStringLiteral("lange Fassung"));
+        auto* holder = new QWidget(&window);
+        auto* image = new platform::Image(holder);
+        QCOMPARE(roleOf(image), QAccessible::Graphic);
+        QCOMPARE(nameOf(image), QStringLiteral("Popup-Menu mit rechter Maustaste"));
+        QCOMPARE(descriptionOf(image), QStringLiteral("lange Fassung"));
+        image->setToolTip(QStringLiteral("eigener Hinweis"));
+        QCOMPARE(nameOf(image), QStringLiteral("eigener Hinweis"));
+        QCOMPARE(descriptionOf(image), QStringLiteral("eigener Hinweis"));
+    }
+
+    void monitorWindowReads()
+    {
+        fakes::ScopedFakeSystem fake;
+        fake->resources = 80;
+        fake->freeBytes = 8 * 1024 * 1024;
+        TForm1 form;
+        form.Timer1Timer(form.Timer1);
+        QCOMPARE(nameOf(&form), QStringLiteral("Lumirett 1.0"));
+        QCOMPARE(nameOf(form.Panel4), form.Panel4->caption());
+        QVERIFY(!form.Panel4->caption().isEmpty());
+        QCOMPARE(descriptionOf(form.Panel4), QStringLiteral("gesamter freier Speicher für  WIndows"));
+        QCOMPARE(nameOf(form.Panel6), form.Panel6->caption());
+        QCOMPARE(descriptionOf(form.Panel6), QStringLiteral("Speichergewinn bzw. Speicherverlust"));
+        QCOMPARE(nameOf(form.Label1), QStringLiteral("Windows"));
+        QCOMPARE(nameOf(form.Label2), QStringLiteral("geht es"));
+        QCOMPARE(nameOf(form.lumirettLabel), QStringLiteral("sehr gut"));
+        QCOMPARE(nameOf(form.gruenImage), QStringLiteral("Popup-Menu mit rechter Maustaste"));
+
+        // The window's interface reaches the controls, so a reader walking it finds them all.
+        QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&form);
+        QVERIFY(window);
+        QStringList names;
+        for (int i = 0; i < window->childCount(); ++i)
+            names << window->child(i)->text(QAccessible::Name);
+        QVERIFY(names.contains(QStringLiteral("sehr gut")));
+        QVERIFY(names.contains(form.Panel4->caption()));
+    }
+
+    void menuReads()
+    {
+        fakes::ScopedFakeSystem fake;
+        TForm1 form;
+        QAccessibleInterface* menu = QAccessible::queryAccessibleInterface(form.PopupMenu1);
+        QVERIFY(menu);
+        QStringList items;
+        for (int i = 0; i < menu->childCount(); ++i)
+            items << menu->child(i)->text(QAccessible::Name);
+        QCOMPARE(items, QStringList({"Oben links", "Unten rechts", "SystemInfo...", "Farbe",
+                                     "Zähler auf 0", "DRAL-Info", "Ende"}));
+    }
+
+    void infoWindowReads()
+    {
+        TInfoFenster window;
+        QCOMPARE(nameOf(&window), QStringLiteral("Info zu Lumirett"));
+        QCOMPARE(nameOf(window.DSLabel1), QStringLiteral("Lumirett"));
+        QCOMPARE(roleOf(window.DSLabel1), QAccessible::StaticText);
+        QCOMPARE(nameOf(window.Label4), QStringLiteral("FREEWARE"));
+        QCOMPARE(nameOf(window.OKButton), QStringLiteral("OK"));
+        QCOMPARE(roleOf(window.OKButton), QAccessible::Button);
+    }
+};
+
+QTEST_MAIN(AccessibleTest)
+#include "tst_accessible.moc"
