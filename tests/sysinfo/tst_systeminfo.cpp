@@ -82,7 +82,7 @@ private:
     {
         int ticks = 0;
         while (marquee.Active() && ticks < 100000) {
-            marquee.TimerTick(const_cast<QTimer*>(marquee.ScrollTimer()));
+            marquee.TimerTick(nullptr);
             ++ticks;
         }
         return ticks;
