@@ -3,6 +3,8 @@
 #include "platform/system/linux/linux_system.h"
 
 #include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWindow>
@@ -24,6 +26,35 @@ class LinuxSystemTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    // Readings close together reuse the files' last reading; after the reuse time they read anew.
+    void readingsCloseTogetherReadTheFilesOnce()
+    {
+        QTemporaryDir root;
+        QVERIFY(root.isValid());
+        QVERIFY(QDir().mkpath(root.filePath(QStringLiteral("proc"))));
+        const auto writeMeminfo = [&root](quint64 availableKb) {
+            QFile file(root.filePath(QStringLiteral("proc/meminfo")));
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(QStringLiteral("MemTotal: 16000000 kB\nMemFree: 1 kB\nMemAvailable: %1 kB\n")
+                           .arg(availableKb)
+                           .toLatin1());
+        };
+        writeMeminfo(8000000);
+        const auto reusing = platform::makeLinuxSystem(root.path(),
+                                                       std::make_unique<fakes::FakeProcessor>(),
+                                                       std::chrono::hours(1));
+        const auto fresh = platform::makeLinuxSystem(root.path(),
+                                                     std::make_unique<fakes::FakeProcessor>());
+        QCOMPARE(reusing->freeSpace(), quint64(8000000) * 1024);
+        QCOMPARE(reusing->freeSystemResources(), 50u);
+        QCOMPARE(fresh->freeSpace(), quint64(8000000) * 1024);
+        writeMeminfo(4000000);
+        QCOMPARE(reusing->freeSpace(), quint64(8000000) * 1024);
+        QCOMPARE(reusing->freeSystemResources(), 50u);
+        QCOMPARE(fresh->freeSpace(), quint64(4000000) * 1024);
+        QCOMPARE(fresh->freeSystemResources(), 25u);
+    }
+
     void freeSpace_data()
     {
         QTest::addColumn<QString>("tree");

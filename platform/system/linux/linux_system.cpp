@@ -8,6 +8,7 @@
 #include "platform/system/linux/screen.h"
 
 #include <algorithm>
+#include <ctime>
 
 namespace platform {
 
@@ -30,6 +31,34 @@ constexpr MemoryController kCgroupV2{"sys/fs/cgroup", "/memory.max", "/memory.cu
 constexpr MemoryController kCgroupV1{"sys/fs/cgroup/memory", "/memory.limit_in_bytes",
                                      "/memory.usage_in_bytes"};
 
+// A reading kept for a short while, on the coarse monotonic clock (cheap to read).
+template <typename T> class RecentReading {
+public:
+    explicit RecentReading(std::chrono::milliseconds reuseFor) : m_reuseFor(reuseFor) {}
+
+    template <typename Read> T get(Read read)
+    {
+        const auto now = coarseNow();
+        if (!m_taken || now - *m_taken >= m_reuseFor) {
+            m_value = read();
+            m_taken = now;
+        }
+        return m_value;
+    }
+
+private:
+    static std::chrono::nanoseconds coarseNow()
+    {
+        timespec now{};
+        clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+        return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+    }
+
+    std::chrono::nanoseconds m_reuseFor;
+    std::optional<std::chrono::nanoseconds> m_taken;
+    T m_value{};
+};
+
 std::optional<std::uint64_t> smaller(std::optional<std::uint64_t> a, std::optional<std::uint64_t> b)
 {
     if (a && b)
@@ -39,23 +68,22 @@ std::optional<std::uint64_t> smaller(std::optional<std::uint64_t> a, std::option
 
 class LinuxSystem final : public System {
 public:
-    LinuxSystem(const QString& root, std::unique_ptr<Processor> processor)
-        : m_files(root), m_processor(processor ? std::move(processor) : makeNativeProcessor())
+    LinuxSystem(const QString& root, std::unique_ptr<Processor> processor,
+                std::chrono::milliseconds reuseFor)
+        : m_files(root), m_processor(processor ? std::move(processor) : makeNativeProcessor()),
+          m_freeSpace(reuseFor), m_resources(reuseFor)
     {
     }
 
     std::uint64_t freeSpace() override
     {
-        const auto info = readMemInfo();
-        if (!info)
-            return 0;
-        const std::uint64_t available = info->availableBytes.value_or(0);
-        return std::min(available, cgroupRoom(info->totalBytes).value_or(available));
+        return m_freeSpace.get([this] { return readFreeSpace(); });
     }
 
     unsigned freeSystemResources() override
     {
-        return lowestShare({memoryShare(), fileShare(), taskShare()});
+        return m_resources.get(
+            [this] { return lowestShare({memoryShare(), fileShare(), taskShare()}); });
     }
 
     std::uint32_t winFlags() override { return kLinuxWinFlags; }
@@ -67,6 +95,15 @@ public:
     Processor& processor() override { return *m_processor; }
 
 private:
+    std::uint64_t readFreeSpace() const
+    {
+        const auto info = readMemInfo();
+        if (!info)
+            return 0;
+        const std::uint64_t available = info->availableBytes.value_or(0);
+        return std::min(available, cgroupRoom(info->totalBytes).value_or(available));
+    }
+
     std::optional<MemInfo> readMemInfo() const
     {
         char buffer[kTextBuffer];
@@ -155,13 +192,16 @@ private:
 
     FileTree m_files;
     std::unique_ptr<Processor> m_processor;
+    RecentReading<std::uint64_t> m_freeSpace;
+    RecentReading<unsigned> m_resources;
 };
 
 } // namespace
 
-std::unique_ptr<System> makeLinuxSystem(const QString& root, std::unique_ptr<Processor> processor)
+std::unique_ptr<System> makeLinuxSystem(const QString& root, std::unique_ptr<Processor> processor,
+                                        std::chrono::milliseconds reuseFor)
 {
-    return std::make_unique<LinuxSystem>(root, std::move(processor));
+    return std::make_unique<LinuxSystem>(root, std::move(processor), reuseFor);
 }
 
 } // namespace platform

@@ -4,6 +4,8 @@
 
 #include "platform/system/system.h"
 
+#include <chrono>
+
 namespace platform {
 
 // The Windows-mode flags every current processor gets: protected mode, 486 or later, enhanced
@@ -15,7 +17,9 @@ inline constexpr std::uint32_t kLinuxWinFlags =
     kWinFlagProtectedMode | kWinFlagCpu486 | kWinFlagEnhancedMode;
 
 // The system whose files lie under `root` ("/" for the machine itself), with `processor` (the
-// machine's own when none is given).
-std::unique_ptr<System> makeLinuxSystem(const QString& root, std::unique_ptr<Processor> processor);
+// machine's own when none is given). A free-memory or resources reading taken less than
+// `reuseFor` ago is given again instead of reading the files anew.
+std::unique_ptr<System> makeLinuxSystem(const QString& root, std::unique_ptr<Processor> processor,
+                                        std::chrono::milliseconds reuseFor = {});
 
 } // namespace platform

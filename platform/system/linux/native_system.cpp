@@ -4,9 +4,13 @@
 
 namespace platform {
 
+// A readout asks for the free memory twice and for the resources up to four times within a few
+// microseconds; reading the kernel's files once for all of them keeps a readout light.
+constexpr std::chrono::milliseconds kReadingsReusedFor{100};
+
 std::unique_ptr<System> makeNativeSystem()
 {
-    return makeLinuxSystem(QStringLiteral("/"), makeNativeProcessor());
+    return makeLinuxSystem(QStringLiteral("/"), makeNativeProcessor(), kReadingsReusedFor);
 }
 
 } // namespace platform

@@ -94,7 +94,8 @@ MemInfo parseMemInfo(std::string_view text)
             info.totalBytes = parseMemInfoValue(line.substr(colon + 1));
         else if (key == "MemAvailable")
             info.availableBytes = parseMemInfoValue(line.substr(colon + 1));
-        return false;
+        // Both lines come first in the file; the other fifty are of no interest.
+        return info.totalBytes && info.availableBytes;
     });
     return info;
 }
