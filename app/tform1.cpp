@@ -26,6 +26,18 @@ constexpr Qt::WindowFlags kFrame = Qt::Window | Qt::CustomizeWindowHint | Qt::Wi
                                    | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
                                    | Qt::WindowStaysOnTopHint;
 
+// The program icon at the sizes a window frame or task switcher draws; the window system keeps a
+// copy of every size it is given, so the large ones stay with the installed icon theme.
+QIcon frameIcon()
+{
+    constexpr int kLargestFrameIcon = 48;
+    QIcon icon;
+    for (const int size : kProgramIconSizes)
+        if (size <= kLargestFrameIcon)
+            icon.addFile(programIconPath(size), QSize(size, size));
+    return icon;
+}
+
 } // namespace
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent, kFrame)
@@ -35,7 +47,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent, kFrame)
     // The layout names its pictures by resource path; they are registered once per run.
     [[maybe_unused]] static const bool pictures = (initResources(), true);
     setupUi(this);
-    setWindowIcon(programIcon());
+    setWindowIcon(frameIcon());
     setFixedSize(size());
     // The window paints its whole background itself, in its colour.
     setAttribute(Qt::WA_OpaquePaintEvent);

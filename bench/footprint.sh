@@ -10,6 +10,8 @@ seconds=${2:-60}
 source "$here/../tests/e2e/xsession.sh"
 start_x 1280x1024
 
+# Pages of a freshly linked binary count as dirty until they are written back.
+sync
 work="$E2E_TMP/work"
 mkdir -p "$work"
 t0=$(date +%s%N)

@@ -12,7 +12,7 @@ void Image::setPicture(const QString& picture)
     if (picture == m_picture)
         return;
     m_picture = picture;
-    m_pixmap = QPixmap(picture);
+    m_drawn = QPixmap();
     update();
 }
 
@@ -21,21 +21,37 @@ void Image::setStretch(bool stretch)
     if (stretch == m_stretch)
         return;
     m_stretch = stretch;
+    m_drawn = QPixmap();
     update();
+}
+
+void Image::resizeEvent(QResizeEvent* event)
+{
+    m_drawn = QPixmap();
+    QWidget::resizeEvent(event);
+}
+
+void Image::hideEvent(QHideEvent* event)
+{
+    m_drawn = QPixmap();
+    QWidget::hideEvent(event);
 }
 
 void Image::paintEvent(QPaintEvent* event)
 {
-    if (m_pixmap.isNull())
-        return;
+    const qreal ratio = devicePixelRatioF();
+    if (m_drawn.isNull() || m_drawn.devicePixelRatio() != ratio) {
+        const QPixmap source(m_picture);
+        if (source.isNull())
+            return;
+        // Scaled once, smoothly, to the device pixels it covers; every painting then copies it.
+        const QSize target = (m_stretch ? size() : source.size()) * ratio;
+        m_drawn = source.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        m_drawn.setDevicePixelRatio(ratio);
+    }
     QPainter painter(this);
     painter.setClipRegion(event->region());
-    // Smooth scaling keeps the outlines of a picture shrunk to the control readable.
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    if (m_stretch)
-        painter.drawPixmap(rect(), m_pixmap);
-    else
-        painter.drawPixmap(0, 0, m_pixmap);
+    painter.drawPixmap(0, 0, m_drawn);
 }
 
 } // namespace platform

@@ -15,21 +15,26 @@ class Image : public QWidget {
 public:
     explicit Image(QWidget* parent = nullptr);
 
-    // A resource or file path; the picture is loaded once when it is set.
+    // A resource or file path.
     QString picture() const { return m_picture; }
     void setPicture(const QString& picture);
     bool stretch() const { return m_stretch; }
     void setStretch(bool stretch);
 
-    const QPixmap& pixmap() const { return m_pixmap; }
+    // The picture at its own size.
+    QPixmap pixmap() const { return QPixmap(m_picture); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     QString m_picture;
-    QPixmap m_pixmap;
     bool m_stretch = false;
+    // The picture as last drawn, at the control's size in device pixels. A hidden control keeps
+    // none: a window that shows one of several pictures in one place holds only that one.
+    QPixmap m_drawn;
 };
 
 } // namespace platform
