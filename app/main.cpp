@@ -3,14 +3,12 @@
 #include "app/tform1.h"
 #include "platform/widgets/application.h"
 #include "platform/widgets/platform_choice.h"
-#include "resources/resources.h"
 
 int main(int argc, char** argv)
 {
     // Qt reads its platform when the application object is built.
     platform::chooseDisplayPlatform(argc, argv);
     platform::Application app(argc, argv);
-    initResources();
     TForm1 form;
     // The session's question before it ends is answered by this window's close query.
     app.setMainWindow(&form);

@@ -1,0 +1,129 @@
+#!/usr/bin/env bash
+# End to end: every way of closing the monitor shows the info window first, and the program ends
+# with exit code 0 once that window is closed; the info window's own keys close only itself.
+# usage: close_e2e.sh <lumirett binary>
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/xsession.sh"
+app=$1
+title="Lumirett 1.0"
+info="Info zu Lumirett"
+screen_w=1280
+screen_h=1024
+
+start_x ${screen_w}x${screen_h}
+work="$E2E_TMP/run"
+mkdir -p "$work"
+
+running() { kill -0 "$APP_PID" 2>/dev/null; }
+ended() { ! running; }
+
+# launch: starts the monitor and waits until the window manager has framed it.
+launch() {
+    start_app "$app" "$work"
+    wait_for 15 has_window "$title" || return 1
+    win=$(window_id "$title")
+    wait_for 5 sh -c "xprop -id $win _NET_FRAME_EXTENTS | grep -q ="
+}
+
+open_menu() {
+    xdotool mousemove --window "$win" 40 60 click 3
+    sleep 0.4
+}
+
+focus() { xdotool windowactivate --sync "$1" 2>/dev/null || xdotool windowfocus "$1"; }
+
+# info_window_first <how>: the info window is up, above the monitor, and the program still runs.
+info_window_first() {
+    check "$1: the info window opens" wait_for 10 has_window "$info"
+    check "$1: the program waits for it" running
+    check "$1: the monitor window is still there" has_window "$title"
+}
+
+# close_info_and_expect_exit <how> <key>: closes the info window by a key; the program ends with 0.
+close_info_and_expect_exit() {
+    local id
+    id=$(window_id "$info")
+    focus "$id"
+    xdotool key "$2"
+    if check "$1: the program ends once the info window is closed" wait_for 10 ended; then
+        wait "$APP_PID"
+        check "$1: exit code 0" test "$?" -eq 0
+    else
+        kill "$APP_PID" 2>/dev/null
+        wait "$APP_PID" 2>/dev/null
+    fi
+}
+
+# --- the info window itself ----------------------------------------------------------------------
+launch
+check "the monitor starts" test -n "$win"
+open_menu
+xdotool key d
+check "&DRAL-Info opens the info window" wait_for 10 has_window "$info"
+id=$(window_id "$info")
+read -r ix iy iw ih < <(client_geometry "$id")
+read -r fl fr ft fb < <(frame_extents "$id")
+check "its client area is 381 x 218" test "$iw x $ih" = "381 x 218"
+frame_cx=$(( (ix - fl) * 2 + fl + iw + fr ))
+frame_cy=$(( (iy - ft) * 2 + ft + ih + fb ))
+check "it is centred on the screen (frame centre x2 = $frame_cx, $frame_cy)" \
+    sh -c "[ \$(( $frame_cx - $screen_w )) -ge -1 ] && [ \$(( $frame_cx - $screen_w )) -le 1 ] &&
+           [ \$(( $frame_cy - $screen_h )) -ge -1 ] && [ \$(( $frame_cy - $screen_h )) -le 1 ]"
+check "it stays on top as the monitor does" \
+    sh -c "xprop -id $id _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE"
+check "it belongs to the monitor window" \
+    sh -c "xprop -id $id WM_TRANSIENT_FOR | grep -q \"$(printf '0x%x' "$win")\""
+stacking=$(xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //' | tr -d ',')
+above=$(awk -v a="$(printf '0x%x' "$win")" -v b="$(printf '0x%x' "$id")" '{
+    for (i = 1; i <= NF; ++i) { if ($i == a) pa = i; if ($i == b) pb = i }
+    print (pb > pa) ? "yes" : "no" }' <<<"$stacking")
+check "it lies above the monitor window" test "$above" = yes
+focus "$id"
+xdotool key Escape
+check "Escape closes it" wait_for 5 not has_window "$info"
+check "the program goes on" running
+
+open_menu
+xdotool key d
+wait_for 10 has_window "$info"
+id=$(window_id "$info")
+focus "$id"
+xdotool key shift+Escape
+check "Shift+Escape closes it" wait_for 5 not has_window "$info"
+
+open_menu
+xdotool key d
+wait_for 10 has_window "$info"
+id=$(window_id "$info")
+focus "$id"
+xdotool key space
+check "Space on the OK button closes it" wait_for 5 not has_window "$info"
+
+open_menu
+xdotool key d
+wait_for 10 has_window "$info"
+wmctrl -c "$info"
+check "the window manager's close closes it" wait_for 5 not has_window "$info"
+check "the program still goes on" running
+check "and shows its window" has_window "$title"
+
+# --- &Ende ----------------------------------------------------------------------------------------
+open_menu
+xdotool key e
+info_window_first "&Ende"
+close_info_and_expect_exit "&Ende" Return
+
+# --- closing from a task list: WM_DELETE_WINDOW from outside --------------------------------------
+launch
+wmctrl -c "$title"
+info_window_first "wmctrl -c"
+close_info_and_expect_exit "wmctrl -c" Return
+
+# --- Alt+F4 under openbox -------------------------------------------------------------------------
+launch
+focus "$win"
+xdotool key alt+F4
+info_window_first "Alt+F4"
+close_info_and_expect_exit "Alt+F4" Escape
+
+e2e_finish
