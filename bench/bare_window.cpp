@@ -14,8 +14,12 @@ int main(int argc, char** argv)
     QTimer timer;
     QObject::connect(&timer, &QTimer::timeout, &label, [&label] {
         QFile meminfo(QStringLiteral("/proc/meminfo"));
-        if (meminfo.open(QIODevice::ReadOnly))
-            label.setText(QString::fromLatin1(meminfo.readLine(64)).trimmed());
+        if (!meminfo.open(QIODevice::ReadOnly))
+            return;
+        // The third line, MemAvailable, changes from one reading to the next.
+        meminfo.readLine(64);
+        meminfo.readLine(64);
+        label.setText(QString::fromLatin1(meminfo.readLine(64)).trimmed());
     });
     timer.start(2000);
     label.show();
