@@ -1,0 +1,85 @@
+#!/usr/bin/env bash
+# Takes the README's screenshots under a private X server and window manager, so they can be
+# made again after a change: the monitor with each face, the report mid-scroll, the info window.
+# Builds nothing.
+# usage: scripts/screenshots.sh [lumirett binary] [face helper]
+#   lumirett binary  default build/lumirett
+#   face helper      default tests/info/lumirett_shots beside the binary: the monitor under a
+#                    fake system with a chosen face (built with the tests), since the real
+#                    program shows whichever face this machine's resources decide
+# Writes docs/screenshots/{monitor-gruen,monitor-gelb,monitor-rot,report,info}.png.
+root=$(cd "$(dirname "$0")/.." && pwd)
+app=$(realpath "${1:-$root/build/lumirett}")
+shots=${2:-$(dirname "$app")/tests/info/lumirett_shots}
+out="$root/docs/screenshots"
+title="Lumirett 1.0"
+info="Info zu Lumirett"
+
+[[ -x $app ]] || { echo "no program at $app; build it first (cmake --build build)" >&2; exit 1; }
+source "$root/tests/e2e/xsession.sh"
+mkdir -p "$out"
+
+start_x 1024x768 96
+work="$E2E_TMP/run"
+mkdir -p "$work"
+
+# frame_shot <client window id> <file>: the window with its frame, cut from the screen.
+frame_shot() {
+    local x y w h l r t b
+    read -r x y w h < <(client_geometry "$1")
+    read -r l r t b < <(frame_extents "$1")
+    import -window root -crop "$((w + l + r))x$((h + t + b))+$((x - l))+$((y - t))" +repage "$2"
+    echo "wrote $2"
+}
+
+# show <command...>: starts a program that shows the monitor and waits until it is framed.
+show() {
+    (cd "$work" && exec "$@") >"$E2E_TMP/app.log" 2>&1 &
+    APP_PID=$!
+    E2E_PIDS+=($APP_PID)
+    wait_for 15 has_window "$title" || { echo "the monitor did not appear" >&2; cat "$E2E_TMP/app.log"; exit 1; }
+    win=$(window_id "$title")
+    wait_for 5 sh -c "xprop -id $win _NET_FRAME_EXTENTS | grep -q ="
+    # The mouse would show a hint over the window.
+    xdotool mousemove 0 0
+}
+
+stop() {
+    kill "$APP_PID" 2>/dev/null
+    wait "$APP_PID" 2>/dev/null
+}
+
+open_menu_item() {
+    xdotool mousemove --window "$win" 40 60 click 3
+    sleep 0.4
+    xdotool key "$1"
+    xdotool mousemove 0 0
+}
+
+# --- the three faces ---------------------------------------------------------------------------------
+if [[ -x $shots ]]; then
+    for face in gruen gelb rot; do
+        show "$shots" "$face"
+        sleep 0.5
+        frame_shot "$win" "$out/monitor-$face.png"
+        stop
+    done
+else
+    echo "no face helper at $shots (built with the tests): the faces are skipped" >&2
+fi
+
+# --- the report mid-scroll and the info window, from the program itself ------------------------------
+show "$app"
+# The first readout puts a face under the report's place, two seconds after start.
+sleep 2.5
+open_menu_item s
+# About a third of the way through its pass.
+sleep 4
+frame_shot "$win" "$out/report.png"
+
+# The info window opens over the monitor, whose report goes on scrolling behind it.
+open_menu_item d
+wait_for 10 has_window "$info" || { echo "the info window did not appear" >&2; exit 1; }
+sleep 0.5
+frame_shot "$(window_id "$info")" "$out/info.png"
+stop
