@@ -54,33 +54,44 @@ check "&Unten rechts puts it back" wait_for 5 sh -c \
 # Panel6 turns red on a loss against the reference. With 400 MB held after a reset taken while
 # nothing was held, the panel must show a loss; without the reset it would show a gain of 400 MB,
 # because the monitor was started while 800 MB were held.
-hold() { exec python3 -c "import sys,time; b=b'x'*($1<<20); print('ok',flush=True); time.sleep(600)"; }
+# hold <MB>: another process takes that much memory and keeps it; its pid is in HELD.
+hold() {
+    python3 -c "import time; b=b'x'*($1<<20); open('$E2E_TMP/held$1','w').write('ok'); time.sleep(600)" &
+    HELD=$!
+    E2E_PIDS+=($HELD)
+    wait_for 20 test -s "$E2E_TMP/held$1"
+}
+release() { kill "$1"; wait "$1" 2>/dev/null; }
 panel6_red() { [[ $(pixel "$win" 86 6) == "255,0,0" ]]; }
 kill "$APP_PID"; wait "$APP_PID" 2>/dev/null
-coproc HOLD800 { hold 800; }
-read -r _ <&"${HOLD800[0]}"
+hold 800
+HOLD800=$HELD
 start_app "$app" "$work"
 wait_for 15 has_window "$title"
 win=$(window_id "$title")
-kill "$HOLD800_PID"; wait "$HOLD800_PID" 2>/dev/null
+release "$HOLD800"
 check "a gain shows on the button face" wait_for 6 not panel6_red
 focus_monitor() { xdotool windowactivate --sync "$win" 2>/dev/null || xdotool windowfocus --sync "$win"; }
 focus_monitor
 xdotool key Escape
-coproc HOLD400 { hold 400; }
-read -r _ <&"${HOLD400[0]}"
+hold 400
+HOLD400=$HELD
 check "after Escape a loss shows in red" wait_for 6 panel6_red
-kill "$HOLD400_PID"; wait "$HOLD400_PID" 2>/dev/null
+release "$HOLD400"
 
 # --- Shift+Escape resets as well --------------------------------------------------------------
-sleep 2.5
-coproc HOLD300 { hold 300; }
-read -r _ <&"${HOLD300[0]}"
-sleep 2.5
+# Reset while 300 MB are held, then hold 150 MB instead: a gain of 150 MB against the reset, but a
+# loss of 150 MB against the reference of the Escape above.
+hold 300
+HOLD300=$HELD
+check "holding 300 MB shows a loss" wait_for 6 panel6_red
 focus_monitor
 xdotool key shift+Escape
-kill "$HOLD300_PID"; wait "$HOLD300_PID" 2>/dev/null
-check "after Shift+Escape the freed memory shows as a gain" wait_for 6 not panel6_red
+hold 150
+HOLD150=$HELD
+release "$HOLD300"
+check "after Shift+Escape less memory held shows as a gain" wait_for 6 not panel6_red
+release "$HOLD150"
 
 # --- the colour dialog -------------------------------------------------------------------------
 open_menu
