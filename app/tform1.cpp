@@ -62,6 +62,9 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent, kFrame)
 
 TForm1::~TForm1()
 {
+    // A running marquee reports its end when it is destroyed; the window must still be whole then.
+    delete Marquee1;
+    Marquee1 = nullptr;
     if (Form1 == this)
         Form1 = nullptr;
 }

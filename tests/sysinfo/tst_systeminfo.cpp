@@ -301,6 +301,22 @@ private Q_SLOTS:
         QVERIFY(marquee.isHidden());
     }
 
+    // Closing the program during a pass: the marquee reports its end while the window is whole.
+    void windowDestroyedDuringAPass()
+    {
+        fakes::ScopedFakeSystem fake;
+        auto form = std::make_unique<TForm1>();
+        showAndWait(*form);
+        form->System1->trigger();
+        QVERIFY(form->Marquee1->Active());
+        TForm1* const window = form.get();
+        bool windowWhole = false;
+        connect(form->Marquee1, &TMarquee::OnDone, this,
+                [&windowWhole, window] { windowWhole = Form1 == window; });
+        form.reset();
+        QVERIFY(windowWhole);
+    }
+
     void failedFillHidesTheMarqueeAgain_data()
     {
         QTest::addColumn<QString>("failing");
