@@ -52,11 +52,8 @@ void Application::commitData(QSessionManager& manager)
 bool Application::event(QEvent* event)
 {
     // The session's end reaches the program as a quit, which closes every window; the close
-    // query ran when the session asked, and its windows could no longer be answered now.
-    if (event->type() == QEvent::Quit) {
-        const QScopedValueRollback ending(m_ending, true);
-        return QApplication::event(event);
-    }
+    // query ran when the session asked, and no window it opened could be answered now.
+    const QScopedValueRollback ending(m_ending, m_ending || event->type() == QEvent::Quit);
     return QApplication::event(event);
 }
 

@@ -1,6 +1,5 @@
-// The application object: German texts for Qt's own dialogs, the default error report that
-// every exception leaving an event handler ends in, after which the program goes on, and the
-// answer to the desktop session's question before it ends.
+// The application object: German texts for Qt's dialogs, the default error report for every
+// exception that leaves an event handler, and the answer to the session's question before it ends.
 #pragma once
 
 #include <QApplication>
@@ -20,7 +19,7 @@ public:
     virtual ~SessionQuestion() = default;
     // Asks the session for leave to show windows; false when it allows none.
     virtual bool allowsInteraction() = 0;
-    // Ends the showing of windows that allowsInteraction() allowed.
+    // Gives back the leave to show windows that allowsInteraction() gave.
     virtual void release() = 0;
     // Asks the session not to end.
     virtual void cancel() = 0;
