@@ -60,6 +60,7 @@ bool Application::event(QEvent* event)
 bool Application::notify(QObject* receiver, QEvent* event)
 {
     if (m_ending && event->type() == QEvent::Close && receiver->isWidgetType()) {
+        // Closed by the session's end: no close query runs again.
         event->accept();
         return true;
     }
