@@ -8,6 +8,7 @@ int main(int argc, char** argv)
 {
     // Qt reads its platform when the application object is built.
     platform::chooseDisplayPlatform(argc, argv);
+    platform::preferPlainImageTransfer();
     platform::Application app(argc, argv);
     TForm1 form;
     // The session's question before it ends is answered by this window's close query.

@@ -39,4 +39,10 @@ void chooseDisplayPlatform(int argc, const char* const* argv)
         qputenv("QT_QPA_PLATFORM", choice);
 }
 
+void preferPlainImageTransfer()
+{
+    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
+        qputenv("QT_XCB_NO_MITSHM", "1");
+}
+
 } // namespace platform
