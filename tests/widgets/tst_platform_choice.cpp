@@ -114,6 +114,30 @@ private Q_SLOTS:
         restore("WAYLAND_DISPLAY", savedDisplay);
         QCOMPARE(result, after);
     }
+
+    // Painting without shared-memory images, unless the user chose otherwise.
+    void plainImageTransfer_data()
+    {
+        QTest::addColumn<bool>("set");
+        QTest::addColumn<QByteArray>("given");
+        QTest::addColumn<QByteArray>("result");
+        QTest::newRow("unset") << false << QByteArray() << QByteArray("1");
+        QTest::newRow("user keeps shared memory") << true << QByteArray("0") << QByteArray("0");
+        QTest::newRow("user turned it off") << true << QByteArray("1") << QByteArray("1");
+    }
+    void plainImageTransfer()
+    {
+        QFETCH(bool, set);
+        QFETCH(QByteArray, given);
+        QFETCH(QByteArray, result);
+        if (set)
+            qputenv("QT_XCB_NO_MITSHM", given);
+        else
+            qunsetenv("QT_XCB_NO_MITSHM");
+        platform::preferPlainImageTransfer();
+        QCOMPARE(qgetenv("QT_XCB_NO_MITSHM"), result);
+        qunsetenv("QT_XCB_NO_MITSHM");
+    }
 };
 
 QTEST_GUILESS_MAIN(PlatformChoiceTest)
