@@ -1,5 +1,6 @@
 // The canvas and what the controls draw with: 16-bit rectangles, text metrics and text output,
 // the off-screen picture, its block copy, and the panel's invalidation without erase.
+#include "fakes/pixel_helpers.h"
 #include "platform/widgets/canvas.h"
 #include "platform/widgets/panel.h"
 
@@ -28,19 +29,6 @@ void fillRows(Bitmap& bitmap)
     }
 }
 
-class PaintRegions : public QObject {
-public:
-    explicit PaintRegions(QObject* target) { target->installEventFilter(this); }
-    QList<QRegion> regions;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            regions.append(static_cast<QPaintEvent*>(event)->region());
-        return QObject::eventFilter(watched, event);
-    }
-};
 
 } // namespace
 
@@ -264,7 +252,7 @@ void TestCanvas::invalidateRectRepaintsOnlyThatRect()
     panel.show();
     QVERIFY(QTest::qWaitForWindowExposed(&panel));
     QCoreApplication::processEvents();
-    PaintRegions regions(&panel);
+    testpixels::PaintRecorder regions(&panel);
 
     panel.invalidateRect(makeRect(5, 6, 20, 16));
     QCoreApplication::processEvents();

@@ -1,4 +1,4 @@
-// What the control suites share: a fixed look, ink found in rendered pictures, and counting
+// What the pixel tests share: a fixed look, ink found in rendered pictures, and counting
 // the paint events a widget receives.
 #pragma once
 
