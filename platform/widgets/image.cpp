@@ -1,6 +1,7 @@
 #include "platform/widgets/image.h"
 
 #include <QPaintEvent>
+#include <QImage>
 #include <QPainter>
 
 namespace platform {
@@ -41,12 +42,14 @@ void Image::paintEvent(QPaintEvent* event)
 {
     const qreal ratio = devicePixelRatioF();
     if (m_drawn.isNull() || m_drawn.devicePixelRatio() != ratio) {
-        const QPixmap source(m_picture);
+        // Read as an image, not a pixmap: a pixmap read from a file stays in Qt's pixmap cache.
+        const QImage source(m_picture);
         if (source.isNull())
             return;
         // Scaled once, smoothly, to the device pixels it covers; every painting then copies it.
         const QSize target = (m_stretch ? size() : source.size()) * ratio;
-        m_drawn = source.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        m_drawn = QPixmap::fromImage(
+            source.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
         m_drawn.setDevicePixelRatio(ratio);
     }
     QPainter painter(this);
