@@ -70,7 +70,14 @@ start_app "$app" "$work"
 wait_for 15 has_window "$title"
 win=$(window_id "$title")
 release "$HOLD800"
-check "a gain shows on the button face" wait_for 6 not panel6_red
+# The first readout has filled the panel (dark text on it) and shows the gain on the button face.
+panel6_text() {
+    import -window "$win" "$E2E_TMP/shot6.png" 2>/dev/null
+    [[ $(convert "$E2E_TMP/shot6.png" -crop 71x19+85+5 +repage -colorspace gray -threshold 40% \
+        -format '%[fx:minima.r]' info:) == 0 ]]
+}
+check "a readout fills the change panel" wait_for 6 panel6_text
+check "a gain shows on the button face" not panel6_red
 focus_monitor() { xdotool windowactivate --sync "$win" 2>/dev/null || xdotool windowfocus --sync "$win"; }
 focus_monitor
 xdotool key Escape
