@@ -2,11 +2,12 @@
 # What the monitor costs the machine: runs the binary under a private Xvfb and openbox for a while
 # and prints CPU time per minute, wake-ups per minute (context switches of all its threads),
 # private and resident memory, and the time until its window is mapped.
-# usage: bench/footprint.sh [binary] [seconds]
+# usage: bench/footprint.sh [binary] [seconds] [window title]
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 binary=$(realpath "${1:-$here/../build/lumirett}")
 seconds=${2:-60}
+title=${3:-Lumirett 1.0}
 source "$here/../tests/e2e/xsession.sh"
 start_x 1280x1024
 
@@ -16,7 +17,7 @@ work="$E2E_TMP/work"
 mkdir -p "$work"
 t0=$(date +%s%N)
 start_app "$binary" "$work"
-wait_for 20 has_window "Lumirett 1.0" || { echo "no window"; exit 1; }
+wait_for 20 has_window "$title" || { echo "no window"; exit 1; }
 t1=$(date +%s%N)
 pid=$APP_PID
 
