@@ -93,6 +93,7 @@ void TMarquee::BuildBitmap()
     line.bottom = m_BitmapRect.bottom;
     ResetScrollPos();
 
+    m_TextBitmap->setDevicePixelRatio(devicePixelRatioF());
     m_TextBitmap->setWidth(width());
     m_TextBitmap->setHeight(m_BitmapRect.bottom);
     Canvas& picture = m_TextBitmap->canvas();

@@ -141,20 +141,32 @@ QRect Canvas::copyRect(int x, int y, int width, int height, const Canvas& source
 {
     if (!source.m_image || source.m_image->isNull())
         return {};
-    const QRect block = QRect(sx, sy, width, height).intersected(source.m_image->rect());
+    const qreal ratio = source.m_image->devicePixelRatio();
+    const QRect pictureRect(QPoint(0, 0), source.m_image->deviceIndependentSize().toSize());
+    const QRect block = QRect(sx, sy, width, height).intersected(pictureRect);
     if (block.isEmpty())
         return {};
     const QPoint target(x + block.left() - sx, y + block.top() - sy);
     const bool copied = withPainter([&](QPainter& painter) {
         painter.save();
         painter.setCompositionMode(QPainter::CompositionMode_Source);
-        painter.drawImage(target, *source.m_image, block);
+        // The block is in pixels of the layout; the picture holds `ratio` device pixels for each.
+        painter.drawImage(QRectF(target, block.size()), *source.m_image,
+                          QRectF(QPointF(block.topLeft()) * ratio, QSizeF(block.size()) * ratio));
         painter.restore();
     });
     return copied ? QRect(target, block.size()) : QRect();
 }
 
 Bitmap::Bitmap() { m_canvas.m_image = &m_image; }
+
+void Bitmap::setDevicePixelRatio(qreal ratio)
+{
+    if (ratio == m_ratio || ratio <= 0)
+        return;
+    m_ratio = ratio;
+    remake();
+}
 
 void Bitmap::setWidth(int width)
 {
@@ -178,9 +190,11 @@ void Bitmap::remake()
         m_image = QImage();
         return;
     }
-    m_image = QImage(m_width, m_height, QImage::Format_RGB32);
-    if (!m_image.isNull())
-        m_image.fill(Qt::white);
+    m_image = QImage(qRound(m_width * m_ratio), qRound(m_height * m_ratio), QImage::Format_RGB32);
+    if (m_image.isNull())
+        return;
+    m_image.setDevicePixelRatio(m_ratio);
+    m_image.fill(Qt::white);
 }
 
 } // namespace platform

@@ -123,6 +123,11 @@ public:
     Bitmap(const Bitmap&) = delete;
     Bitmap& operator=(const Bitmap&) = delete;
 
+    // Device pixels per pixel of the picture, so that it stays crisp on a high-DPI screen; sizes
+    // and coordinates stay in pixels of the layout.
+    qreal devicePixelRatio() const { return m_ratio; }
+    void setDevicePixelRatio(qreal ratio);
+
     int width() const { return m_width; }
     void setWidth(int width);
     int height() const { return m_height; }
@@ -138,6 +143,7 @@ public:
 private:
     void remake();
 
+    qreal m_ratio = 1.0;
     int m_width = 0;
     int m_height = 0;
     QImage m_image;

@@ -208,36 +208,46 @@ void TestCanvas::bitmapSizes()
 
 void TestCanvas::copyRect_data()
 {
+    QTest::addColumn<qreal>("ratio");
     QTest::addColumn<int>("height");
     QTest::addColumn<int>("sy");
     QTest::addColumn<QRect>("written");
 
-    QTest::newRow("inside") << 4 << 3 << QRect(0, 0, 10, 4);
-    QTest::newRow("past the last row") << 6 << 7 << QRect(0, 0, 10, 3);
-    QTest::newRow("above the first row") << 4 << -2 << QRect(0, 2, 10, 2);
-    QTest::newRow("wholly outside") << 4 << 12 << QRect();
+    QTest::newRow("inside") << 1.0 << 4 << 3 << QRect(0, 0, 10, 4);
+    QTest::newRow("past the last row") << 1.0 << 6 << 7 << QRect(0, 0, 10, 3);
+    QTest::newRow("above the first row") << 1.0 << 4 << -2 << QRect(0, 2, 10, 2);
+    QTest::newRow("wholly outside") << 1.0 << 4 << 12 << QRect();
+    // On a high-DPI screen the pictures hold two device pixels for each pixel of the layout.
+    QTest::newRow("inside, two device pixels") << 2.0 << 4 << 3 << QRect(0, 0, 10, 4);
+    QTest::newRow("past the last row, two device pixels") << 2.0 << 6 << 7 << QRect(0, 0, 10, 3);
 }
 
 void TestCanvas::copyRect()
 {
+    QFETCH(qreal, ratio);
     QFETCH(int, height);
     QFETCH(int, sy);
     QFETCH(QRect, written);
 
     Bitmap source;
+    source.setDevicePixelRatio(ratio);
     source.setWidth(10);
     source.setHeight(10);
     fillRows(source);
+    QCOMPARE(source.image().size(), QSize(10, 10) * ratio);
     Bitmap target;
+    target.setDevicePixelRatio(ratio);
     target.setWidth(10);
     target.setHeight(10);
 
     QCOMPARE(target.canvas().copyRect(0, 0, 10, height, source.canvas(), 0, sy), written);
     const QImage& image = target.image();
-    for (int y = 0; y < 10; ++y) {
-        const QColor expected = written.contains(0, y) ? rowColor(y + sy) : QColor(Qt::white);
+    const int pixels = qRound(10 * ratio);
+    for (int y = 0; y < pixels; ++y) {
+        const int row = int(y / ratio);
+        const QColor expected = written.contains(0, row) ? rowColor(row + sy) : QColor(Qt::white);
         QCOMPARE(image.pixelColor(0, y), expected);
-        QCOMPARE(image.pixelColor(9, y), expected);
+        QCOMPARE(image.pixelColor(pixels - 1, y), expected);
     }
 
     Canvas noPicture;
