@@ -114,4 +114,10 @@ QAccessibleInterface* accessibleControl(const QString& className, QObject* objec
 
 void installAccessibility() { QAccessible::installFactory(&accessibleControl); }
 
+void announceNameChange(QObject* control)
+{
+    QAccessibleEvent event(control, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&event);
+}
+
 } // namespace platform

@@ -15,4 +15,8 @@ void installAccessibility();
 // platform::Label (and the controls built on them) and platform::Image, else none.
 QAccessibleInterface* accessibleControl(const QString& className, QObject* object);
 
+// Tells a screen reader that `control` reads differently now (its caption changed), so a new
+// readout is heard as it comes. Costs nothing while no screen reader listens.
+void announceNameChange(QObject* control);
+
 } // namespace platform

@@ -1,6 +1,7 @@
 #include "platform/widgets/label.h"
 
 #include "platform/runtime/shortstring.h"
+#include "platform/widgets/accessible.h"
 #include "platform/widgets/fonts.h"
 
 #include <QEvent>
@@ -18,6 +19,7 @@ void Label::setCaption(const QString& caption)
     m_caption = caption;
     adjustBounds();
     update();
+    announceNameChange(this);
 }
 
 void Label::setAlignment(Qt::Alignment alignment)

@@ -1,5 +1,6 @@
 #include "platform/widgets/panel.h"
 
+#include "platform/widgets/accessible.h"
 #include "platform/widgets/fonts.h"
 
 #include <QPaintEvent>
@@ -21,6 +22,7 @@ void Panel::setCaption(const QString& caption)
         return;
     m_caption = caption;
     update();
+    announceNameChange(this);
 }
 
 void Panel::setBevelOuter(Bevel bevel)
