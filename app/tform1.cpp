@@ -3,6 +3,7 @@
 #include "app/farbe.h"
 #include "platform/system/system.h"
 #include "platform/widgets/application.h"
+#include "platform/widgets/image.h"
 #include "resources/resources.h"
 
 #include <QCloseEvent>
@@ -26,15 +27,14 @@ constexpr Qt::WindowFlags kFrame = Qt::Window | Qt::CustomizeWindowHint | Qt::Wi
                                    | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
                                    | Qt::WindowStaysOnTopHint;
 
-// The program icon at the sizes a window frame or task switcher draws; the window system keeps a
-// copy of every size it is given, so the large ones stay with the installed icon theme.
+// The program icon for the window frame (16 px) and the task switcher (32 px); the window and
+// the window system each keep a copy of every size given, so the others stay with the installed
+// icon theme.
 QIcon frameIcon()
 {
-    constexpr int kLargestFrameIcon = 48;
     QIcon icon;
-    for (const int size : kProgramIconSizes)
-        if (size <= kLargestFrameIcon)
-            icon.addFile(programIconPath(size), QSize(size, size));
+    for (const int size : {16, 32})
+        icon.addPixmap(QPixmap::fromImage(platform::readPicture(programIconPath(size))));
     return icon;
 }
 

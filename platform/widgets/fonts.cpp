@@ -15,6 +15,9 @@ QFont libraryFont(const QString& face, int charHeight, bool bold)
     font.setPixelSize(charHeight);
     font.setBold(bold);
     font.setHintingPreference(QFont::PreferFullHinting);
+    // The program's texts are short Latin lines: they need no shaping, and skipping it spares
+    // the font's layout tables (tens of kilobytes per face) and most of the work of a repaint.
+    font.setStyleStrategy(QFont::PreferNoShaping);
     return font;
 }
 

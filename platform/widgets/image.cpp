@@ -1,10 +1,19 @@
 #include "platform/widgets/image.h"
 
 #include <QPaintEvent>
+#include <QFileInfo>
 #include <QImage>
+#include <QImageReader>
 #include <QPainter>
 
 namespace platform {
+
+QImage readPicture(const QString& path)
+{
+    QImageReader reader(path, QFileInfo(path).suffix().toLower().toLatin1());
+    reader.setAutoDetectImageFormat(false);
+    return reader.read();
+}
 
 Image::Image(QWidget* parent) : QWidget(parent) {}
 
@@ -43,7 +52,7 @@ void Image::paintEvent(QPaintEvent* event)
     const qreal ratio = devicePixelRatioF();
     if (m_drawn.isNull() || m_drawn.devicePixelRatio() != ratio) {
         // Read as an image, not a pixmap: a pixmap read from a file stays in Qt's pixmap cache.
-        const QImage source(m_picture);
+        const QImage source = readPicture(m_picture);
         if (source.isNull())
             return;
         // Scaled once, smoothly, to the device pixels it covers; every painting then copies it.

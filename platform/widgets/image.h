@@ -1,11 +1,16 @@
 // The picture control: shows a picture, stretched to the control's size or at its own size.
 #pragma once
 
+#include <QImage>
 #include <QPixmap>
 #include <QString>
 #include <QWidget>
 
 namespace platform {
+
+// Reads the picture at `path` in the format its suffix names ("bmp", "png"), with Qt's own
+// readers: guessing the format would load and ask every image plugin first.
+QImage readPicture(const QString& path);
 
 class Image : public QWidget {
     Q_OBJECT
