@@ -4,6 +4,8 @@
 #include "fakes/fake_system.h"
 #include "modal.h"
 #include "platform/widgets/application.h"
+#include "platform/widgets/image.h"
+#include "resources/resources.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -113,6 +115,9 @@ private Q_SLOTS:
             QVERIFY(face->stretch());
             QVERIFY2(!face->pixmap().isNull(), qPrintable(face->picture()));
         }
+        QCOMPARE(platform::readPicture(form.rotImage->picture()).size(), QSize(86, 93));
+        QCOMPARE(platform::readPicture(kProgramIcon).size(), QSize(32, 32));
+        QVERIFY(platform::readPicture(QStringLiteral(":/faces/none.bmp")).isNull());
         QCOMPARE(form.rotImage->pixmap().size(), QSize(86, 93));
         QCOMPARE(form.gelbImage->pixmap().size(), QSize(84, 96));
         QCOMPARE(form.gruenImage->pixmap().size(), QSize(88, 94));
