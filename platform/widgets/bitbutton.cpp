@@ -50,31 +50,31 @@ void BitButton::setFontColor(Color color)
 
 void BitButton::setFontName(const QString& name)
 {
-    if (name == m_fontName)
+    if (name == m_layoutFont.name)
         return;
-    m_fontName = name;
+    m_layoutFont.name = name;
     applyFont();
 }
 
 void BitButton::setFontHeight(int height)
 {
-    if (height == m_fontHeight)
+    if (height == m_layoutFont.height)
         return;
-    m_fontHeight = height;
+    m_layoutFont.height = height;
     applyFont();
 }
 
 void BitButton::setFontBold(bool bold)
 {
-    if (bold == m_fontBold)
+    if (bold == m_layoutFont.bold)
         return;
-    m_fontBold = bold;
+    m_layoutFont.bold = bold;
     applyFont();
 }
 
 void BitButton::applyFont()
 {
-    setFont(libraryFont(m_fontName, m_fontHeight, m_fontBold));
+    setFont(m_layoutFont.toFont());
     update();
 }
 

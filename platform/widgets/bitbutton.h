@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/widgets/color.h"
+#include "platform/widgets/fonts.h"
 
 #include <QPushButton>
 #include <QRect>
@@ -37,11 +38,11 @@ public:
     void setSpacing(int spacing);
     Color fontColor() const { return m_fontColor; }
     void setFontColor(Color color);
-    QString fontName() const { return m_fontName; }
+    QString fontName() const { return m_layoutFont.name; }
     void setFontName(const QString& name);
-    int fontHeight() const { return m_fontHeight; }
+    int fontHeight() const { return m_layoutFont.height; }
     void setFontHeight(int height);
-    bool fontBold() const { return m_fontBold; }
+    bool fontBold() const { return m_layoutFont.bold; }
     void setFontBold(bool bold);
 
     // Where the glyph and the caption go inside the button's rectangle.
@@ -66,9 +67,7 @@ private:
     int m_margin = -1;
     int m_spacing = 4;
     Color m_fontColor = clBlack;
-    QString m_fontName = QStringLiteral("MS Sans Serif");
-    int m_fontHeight = 11;
-    bool m_fontBold = false;
+    LayoutFont m_layoutFont;
 };
 
 } // namespace platform

@@ -83,25 +83,25 @@ void Label::setFontColor(Color color)
 
 void Label::setFontName(const QString& name)
 {
-    if (name == m_fontName)
+    if (name == m_layoutFont.name)
         return;
-    m_fontName = name;
+    m_layoutFont.name = name;
     applyFont();
 }
 
 void Label::setFontHeight(int height)
 {
-    if (height == m_fontHeight)
+    if (height == m_layoutFont.height)
         return;
-    m_fontHeight = height;
+    m_layoutFont.height = height;
     applyFont();
 }
 
 void Label::setFontBold(bool bold)
 {
-    if (bold == m_fontBold)
+    if (bold == m_layoutFont.bold)
         return;
-    m_fontBold = bold;
+    m_layoutFont.bold = bold;
     applyFont();
 }
 
@@ -116,7 +116,7 @@ unsigned Label::alignmentFlag() const
 
 void Label::applyFont()
 {
-    setFont(libraryFont(m_fontName, m_fontHeight, m_fontBold));
+    setFont(m_layoutFont.toFont());
     adjustBounds();
     update();
 }

@@ -4,6 +4,7 @@
 
 #include "platform/widgets/canvas.h"
 #include "platform/widgets/color.h"
+#include "platform/widgets/fonts.h"
 
 #include <QString>
 #include <QWidget>
@@ -43,11 +44,11 @@ public:
     void setColor(Color color);
     Color fontColor() const { return m_fontColor; }
     void setFontColor(Color color);
-    QString fontName() const { return m_fontName; }
+    QString fontName() const { return m_layoutFont.name; }
     void setFontName(const QString& name);
-    int fontHeight() const { return m_fontHeight; }
+    int fontHeight() const { return m_layoutFont.height; }
     void setFontHeight(int height);
-    bool fontBold() const { return m_fontBold; }
+    bool fontBold() const { return m_layoutFont.bold; }
     void setFontBold(bool bold);
 
     Canvas& canvas() { return m_canvas; }
@@ -77,9 +78,7 @@ private:
     bool m_wordWrap = false;
     Color m_color = clBtnFace;
     Color m_fontColor = clBlack;
-    QString m_fontName = QStringLiteral("MS Sans Serif");
-    int m_fontHeight = 11;
-    bool m_fontBold = false;
+    LayoutFont m_layoutFont;
 };
 
 } // namespace platform
