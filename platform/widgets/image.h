@@ -26,9 +26,6 @@ public:
     bool stretch() const { return m_stretch; }
     void setStretch(bool stretch);
 
-    // The picture at its own size.
-    QPixmap pixmap() const { return QPixmap(m_picture); }
-
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

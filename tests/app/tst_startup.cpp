@@ -113,14 +113,13 @@ private Q_SLOTS:
         }
         for (auto* face : {form.rotImage, form.gelbImage, form.gruenImage}) {
             QVERIFY(face->stretch());
-            QVERIFY2(!face->pixmap().isNull(), qPrintable(face->picture()));
+            QVERIFY2(!platform::readPicture(face->picture()).isNull(), qPrintable(face->picture()));
         }
         QCOMPARE(platform::readPicture(form.rotImage->picture()).size(), QSize(86, 93));
+        QCOMPARE(platform::readPicture(form.gelbImage->picture()).size(), QSize(84, 96));
+        QCOMPARE(platform::readPicture(form.gruenImage->picture()).size(), QSize(88, 94));
         QCOMPARE(platform::readPicture(kProgramIcon).size(), QSize(32, 32));
         QVERIFY(platform::readPicture(QStringLiteral(":/faces/none.bmp")).isNull());
-        QCOMPARE(form.rotImage->pixmap().size(), QSize(86, 93));
-        QCOMPARE(form.gelbImage->pixmap().size(), QSize(84, 96));
-        QCOMPARE(form.gruenImage->pixmap().size(), QSize(88, 94));
         QVERIFY(!form.windowIcon().isNull());
     }
 

@@ -6,6 +6,7 @@
 #include "info/info.h"
 #include "modal_steps.h"
 #include "platform/widgets/application.h"
+#include "platform/widgets/image.h"
 #include "resources/resources.h"
 
 #include <QDir>
@@ -139,10 +140,10 @@ private Q_SLOTS:
         QCOMPARE(window.ProgramIcon->geometry(), QRect(8, 10, 153, 154));
         QVERIFY(window.ProgramIcon->stretch());
         QCOMPARE(window.ProgramIcon->picture(), kInfoPicture);
-        QCOMPARE(window.ProgramIcon->pixmap().size(), QSize(240, 180));
+        QCOMPARE(platform::readPicture(window.ProgramIcon->picture()).size(), QSize(240, 180));
         // Stretched to the control: its corners show the picture's corners.
         const QImage shown = render(*window.ProgramIcon);
-        const QImage source = window.ProgramIcon->pixmap().toImage();
+        const QImage source = platform::readPicture(window.ProgramIcon->picture());
         QCOMPARE(shown.pixel(0, 0), source.pixel(0, 0));
         QCOMPARE(shown.pixel(152, 153), source.pixel(239, 179));
     }
