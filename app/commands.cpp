@@ -4,8 +4,6 @@
 #include "app/tform1.h"
 #include "platform/system/system.h"
 
-#include <QKeyEvent>
-
 void TForm1::Obenlinks1Click(QObject* /*Sender*/)
 {
     m_corner = Corner::TopLeft;

@@ -91,7 +91,8 @@ void TForm1::FormCreate(QObject* /*Sender*/)
     const platform::Color saved = FarbeLesen(m_color);
     setColor(saved);
     Untenrechts1Click(this);
-    Referenzwert = static_cast<std::int64_t>(platform::system().freeSpace());
+    // The reference value is taken as the reset command takes it.
+    Reset1Click(this);
 }
 
 void TForm1::setColor(platform::Color color)
