@@ -3,7 +3,7 @@
 #include "app/farbe.h"
 #include "platform/system/system.h"
 #include "platform/widgets/application.h"
-#include "platform/widgets/image.h"
+#include "platform/widgets/picture_icon.h"
 #include "resources/resources.h"
 
 #include <QCloseEvent>
@@ -27,15 +27,14 @@ constexpr Qt::WindowFlags kFrame = Qt::Window | Qt::CustomizeWindowHint | Qt::Wi
                                    | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
                                    | Qt::WindowStaysOnTopHint;
 
-// The program icon for the window frame (16 px) and the task switcher (32 px); the window and
-// the window system each keep a copy of every size given, so the others stay with the installed
-// icon theme.
+// The program icon for the window frame (16 px) and the task switcher (32 px); the others stay
+// with the installed icon theme.
 QIcon frameIcon()
 {
-    QIcon icon;
-    for (const int size : {16, 32})
-        icon.addPixmap(QPixmap::fromImage(platform::readPicture(programIconPath(size))));
-    return icon;
+    QList<platform::IconPicture> pictures;
+    for (const int size : kFrameIconSizes)
+        pictures.append({size, frameIconPath(size)});
+    return platform::pictureIcon(pictures);
 }
 
 } // namespace

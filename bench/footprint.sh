@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # What the monitor costs the machine: runs the binary under a private Xvfb and openbox for a while
 # and prints CPU time per minute, wake-ups per minute (context switches of all its threads),
-# private and resident memory, and the time until its window is mapped.
+# private and resident memory, and the time until its window is mapped. Written memory is
+# given in kB, private and shared apart: a window that hands its picture to the X server in
+# shared memory holds it as shared written memory, one that sends it holds it as private.
 # usage: bench/footprint.sh [binary] [seconds] [window title]
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -35,13 +37,15 @@ c1=$(cpu_ns) s1=$(switches)
 
 private=$(awk '/^Private_(Clean|Dirty)/ {kb += $2} END {print kb}' "/proc/$pid/smaps_rollup")
 dirty=$(awk '/^Private_Dirty/ {kb += $2} END {print kb}' "/proc/$pid/smaps_rollup")
+shared=$(awk '/^Shared_Dirty/ {kb += $2} END {print kb}' "/proc/$pid/smaps_rollup")
 resident=$(awk '/^Rss/ {print $2}' "/proc/$pid/smaps_rollup")
 threads=$(ls "/proc/$pid/task" | wc -l)
 awk -v c=$((c1 - c0)) -v s=$((s1 - s0)) -v sec="$seconds" -v p="$private" -v d="$dirty" \
-    -v r="$resident" -v m=$(((t1 - t0) / 1000000)) -v th="$threads" 'BEGIN {
+    -v sh="$shared" -v r="$resident" -v m=$(((t1 - t0) / 1000000)) -v th="$threads" 'BEGIN {
     printf "cpu per minute:      %.1f ms (%.3f ms per readout)\n", c / 1e6 * 60 / sec, c / 1e6 / (sec / 2)
     printf "wake-ups per minute: %.0f\n", s * 60 / sec
-    printf "private memory:      %.1f MB (%.1f MB of it written)\n", p / 1024, d / 1024
+    printf "private memory:      %.1f MB (%d kB of it written)\n", p / 1024, d
+    printf "shared memory:       %d kB written (%d kB written in all)\n", sh, d + sh
     printf "resident memory:     %.1f MB\n", r / 1024
     printf "threads:             %d\n", th
     printf "first window after:  %d ms\n", m

@@ -6,15 +6,7 @@ void initResources()
     Q_INIT_RESOURCE(lumirett);
 }
 
-QString programIconPath(int size)
+QString frameIconPath(int size)
 {
-    return QStringLiteral(":/icons/lumirett-%1.png").arg(size);
-}
-
-QIcon programIcon()
-{
-    QIcon icon;
-    for (int size : kProgramIconSizes)
-        icon.addFile(programIconPath(size), QSize(size, size));
-    return icon;
+    return QStringLiteral(":/icons/frame-%1.bmp").arg(size);
 }

@@ -1,8 +1,7 @@
 // The pictures compiled into the program: the three faces, the info window's picture and the
-// program icon, under the resource paths below once initResources() has run.
+// program icon for the window frame, under the resource paths below once initResources() has run.
 #pragma once
 
-#include <QIcon>
 #include <QString>
 
 #include <array>
@@ -15,15 +14,10 @@ inline const QString kRotFace = QStringLiteral(":/faces/rot.bmp");
 inline const QString kGelbFace = QStringLiteral(":/faces/gelb.bmp");
 inline const QString kGruenFace = QStringLiteral(":/faces/gruen.bmp");
 inline const QString kInfoPicture = QStringLiteral(":/info/teleskop.bmp");
-// The 32 x 32 program icon; programIcon() holds it at every size it is drawn at.
-inline const QString kProgramIcon = QStringLiteral(":/icons/lumirett-32.png");
+// The sizes the program gives its window frame the program icon at, in pixels; the desktop
+// takes every other size from the installed icon theme (resources/icons/lumirett-*.png).
+inline constexpr std::array<int, 2> kFrameIconSizes{16, 32};
 
-// The sizes the program icon is drawn at, in pixels; each has its own picture, also installed
-// into the desktop's icon theme.
-inline constexpr std::array<int, 8> kProgramIconSizes{16, 22, 24, 32, 48, 64, 128, 256};
-
-// The resource path of the program icon drawn at `size` pixels.
-QString programIconPath(int size);
-
-// The program icon with a picture for every size, for window frames and task bars.
-QIcon programIcon();
+// The resource path of the program icon drawn at `size` pixels for the window frame: a 32-bit
+// bitmap with an alpha channel, read without inflating anything.
+QString frameIconPath(int size);

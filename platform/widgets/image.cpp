@@ -22,7 +22,6 @@ void Image::setPicture(const QString& picture)
     if (picture == m_picture)
         return;
     m_picture = picture;
-    m_drawn = QPixmap();
     update();
 }
 
@@ -31,39 +30,23 @@ void Image::setStretch(bool stretch)
     if (stretch == m_stretch)
         return;
     m_stretch = stretch;
-    m_drawn = QPixmap();
     update();
-}
-
-void Image::resizeEvent(QResizeEvent* event)
-{
-    m_drawn = QPixmap();
-    QWidget::resizeEvent(event);
-}
-
-void Image::hideEvent(QHideEvent* event)
-{
-    m_drawn = QPixmap();
-    QWidget::hideEvent(event);
 }
 
 void Image::paintEvent(QPaintEvent* event)
 {
-    const qreal ratio = devicePixelRatioF();
-    if (m_drawn.isNull() || m_drawn.devicePixelRatio() != ratio) {
-        // Read as an image, not a pixmap: a pixmap read from a file stays in Qt's pixmap cache.
-        const QImage source = readPicture(m_picture);
-        if (source.isNull())
-            return;
-        // Scaled once, smoothly, to the device pixels it covers; every painting then copies it.
-        const QSize target = (m_stretch ? size() : source.size()) * ratio;
-        m_drawn = QPixmap::fromImage(
-            source.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
-        m_drawn.setDevicePixelRatio(ratio);
-    }
+    // The picture is read each time it is painted and the control keeps no copy of it: the
+    // pictures are small, stored uncompressed in the program, and a picture control is painted
+    // only when it is shown or uncovered, so reading costs less than a copy held all the time.
+    // Read as an image, not a pixmap: a pixmap read from a file stays in Qt's pixmap cache.
+    const QImage source = readPicture(m_picture);
+    if (source.isNull())
+        return;
     QPainter painter(this);
     painter.setClipRegion(event->region());
-    painter.drawPixmap(0, 0, m_drawn);
+    // Stretched smoothly, straight to the device pixels it covers.
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(m_stretch ? rect() : QRect(QPoint(), source.size()), source);
 }
 
 } // namespace platform

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <QImage>
-#include <QPixmap>
 #include <QString>
 #include <QWidget>
 
@@ -28,15 +27,10 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
 
 private:
     QString m_picture;
     bool m_stretch = false;
-    // The picture as last drawn, at the control's size in device pixels. A hidden control keeps
-    // none: a window that shows one of several pictures in one place holds only that one.
-    QPixmap m_drawn;
 };
 
 } // namespace platform

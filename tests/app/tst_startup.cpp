@@ -118,9 +118,12 @@ private Q_SLOTS:
         QCOMPARE(platform::readPicture(form.rotImage->picture()).size(), QSize(86, 93));
         QCOMPARE(platform::readPicture(form.gelbImage->picture()).size(), QSize(84, 96));
         QCOMPARE(platform::readPicture(form.gruenImage->picture()).size(), QSize(88, 94));
-        QCOMPARE(platform::readPicture(kProgramIcon).size(), QSize(32, 32));
         QVERIFY(platform::readPicture(QStringLiteral(":/faces/none.bmp")).isNull());
-        QVERIFY(!form.windowIcon().isNull());
+        QCOMPARE(form.windowIcon().availableSizes(), (QList<QSize>{{16, 16}, {32, 32}}));
+        for (int size : kFrameIconSizes)
+            QCOMPARE(form.windowIcon().pixmap(QSize(size, size), 1.0).toImage(),
+                     platform::readPicture(frameIconPath(size))
+                         .convertToFormat(QImage::Format_ARGB32_Premultiplied));
     }
 
     void menuAndHints()

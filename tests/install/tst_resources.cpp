@@ -1,11 +1,14 @@
-// The compiled-in pictures: every one reachable after initResources(), at its exact size, the
-// bitmaps stored with 16 colours, the faces in their own colours and the icon in diagonal bands.
+// The pictures: every compiled-in one reachable after initResources(), stored uncompressed and
+// at its exact size, the bitmaps with 16 colours, the faces in their own colours; the installed
+// icons in diagonal bands, and the window frame's icon the same pixels as the installed one.
+#include "platform/widgets/image.h"
 #include "resources/resources.h"
 
 #include <QColor>
 #include <QFile>
 #include <QHash>
 #include <QImage>
+#include <QResource>
 #include <QtEndian>
 #include <QtTest>
 
@@ -93,9 +96,11 @@ private slots:
     void facesAreRoundInTheirColours_data();
     void facesAreRoundInTheirColours();
     void infoPictureIsANightSky();
+    void picturesAreStoredUncompressed();
     void iconSizes_data();
     void iconSizes();
-    void programIconHasEverySize();
+    void frameIconIsTheInstalledIcon_data();
+    void frameIconIsTheInstalledIcon();
 };
 
 void ResourcesTest::bitmapsAreSixteenColours_data()
@@ -190,10 +195,30 @@ void ResourcesTest::infoPictureIsANightSky()
     QVERIFY2(stars >= 10, qPrintable(QString::number(stars)));
 }
 
+void ResourcesTest::picturesAreStoredUncompressed()
+{
+    // A compressed resource is inflated into a copy, with a decompression context of its own,
+    // each time a picture is read; the program reads its pictures whenever they are painted.
+    QStringList paths{kRotFace, kGelbFace, kGruenFace, kInfoPicture};
+    for (int size : kFrameIconSizes)
+        paths << frameIconPath(size);
+    for (const QString& path : paths) {
+        const QResource resource(path);
+        QVERIFY2(resource.isValid(), qPrintable(path));
+        QCOMPARE(resource.compressionAlgorithm(), QResource::NoCompression);
+    }
+}
+
+// The icon theme's pictures, installed from the source tree.
+QString installedIconPath(int size)
+{
+    return QStringLiteral(LUMIRETT_ICON_DIR "/lumirett-%1.png").arg(size);
+}
+
 void ResourcesTest::iconSizes_data()
 {
     QTest::addColumn<int>("size");
-    for (int size : kProgramIconSizes)
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
         QTest::addRow("%d", size) << size;
 }
 
@@ -201,10 +226,10 @@ void ResourcesTest::iconSizes()
 {
     QFETCH(int, size);
 
-    const QImage image = QImage(programIconPath(size)).convertToFormat(QImage::Format_ARGB32);
+    const QImage image = QImage(installedIconPath(size)).convertToFormat(QImage::Format_ARGB32);
     QVERIFY(!image.isNull());
     QCOMPARE(image.size(), QSize(size, size));
-    QVERIFY(QImage(programIconPath(size)).hasAlphaChannel());
+    QVERIFY(QImage(installedIconPath(size)).hasAlphaChannel());
 
     int counts[3] = {0, 0, 0};
     for (int y = 0; y < size; ++y)
@@ -222,13 +247,26 @@ void ResourcesTest::iconSizes()
                 QFAIL(qPrintable(QStringLiteral("not diagonal at %1,%2").arg(x).arg(y)));
 }
 
-void ResourcesTest::programIconHasEverySize()
+void ResourcesTest::frameIconIsTheInstalledIcon_data()
 {
-    const QIcon icon = programIcon();
-    QCOMPARE(icon.availableSizes().size(), qsizetype(kProgramIconSizes.size()));
-    for (int size : kProgramIconSizes)
-        QCOMPARE(icon.pixmap(QSize(size, size), 1.0).size(), QSize(size, size));
-    QCOMPARE(QImage(kProgramIcon).size(), QSize(32, 32));
+    QTest::addColumn<int>("size");
+    for (int size : kFrameIconSizes)
+        QTest::addRow("%d", size) << size;
+}
+
+void ResourcesTest::frameIconIsTheInstalledIcon()
+{
+    QFETCH(int, size);
+
+    const BmpHeader header = readBmpHeader(frameIconPath(size));
+    QCOMPARE(header.bitCount, 32);
+    QCOMPARE(header.compression, 3); // bit fields, with an alpha mask
+
+    // Read as the program reads it: every pixel, the clear ones included, as installed.
+    const QImage frame = platform::readPicture(frameIconPath(size));
+    QVERIFY(frame.hasAlphaChannel());
+    const QImage installed = QImage(installedIconPath(size)).convertToFormat(QImage::Format_ARGB32);
+    QCOMPARE(frame.convertToFormat(QImage::Format_ARGB32), installed);
 }
 
 QTEST_MAIN(ResourcesTest)
