@@ -1,9 +1,13 @@
-// One readout on the real machine: the readings and the repaint they cause, offscreen.
+// One readout on the real machine: the readings and the repaint they cause, offscreen; and
+// what a change of face costs, the face read from the program and drawn stretched.
 #include "app/tform1.h"
 #include "platform/system/linux/linux_system.h"
 #include "platform/system/system.h"
+#include "platform/widgets/image.h"
+#include "resources/resources.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
@@ -49,5 +53,20 @@ void readoutWithRepaint(benchmark::State& state)
     platform::installSystem(std::move(shipped));
 }
 BENCHMARK(readoutWithRepaint);
+
+// The picture control keeps no copy of its picture, so each painting reads and stretches it.
+void facePainting(benchmark::State& state)
+{
+    application();
+    initResources();
+    platform::Image face;
+    face.setPicture(kGruenFace);
+    face.setStretch(true);
+    face.resize(77, 61);
+    QImage target(face.size(), QImage::Format_RGB32);
+    for (auto _ : state)
+        face.render(&target);
+}
+BENCHMARK(facePainting);
 
 } // namespace

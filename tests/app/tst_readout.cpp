@@ -4,8 +4,31 @@
 #include "fakes/fake_system.h"
 
 #include <QDir>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QtTest>
+
+// The names of the widgets painted while it watches, each once, in alphabetical order.
+class PaintCounter : public QObject {
+public:
+    QStringList names() const
+    {
+        QStringList sorted(m_names.begin(), m_names.end());
+        sorted.sort();
+        return sorted;
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            m_names.insert(watched->objectName());
+        return false;
+    }
+
+private:
+    QSet<QString> m_names;
+};
 
 class ReadoutTest : public QObject {
     Q_OBJECT
@@ -175,6 +198,29 @@ private Q_SLOTS:
         form.Timer1Timer(form.Timer1);
         QCOMPARE(form.Panel6->caption(), QStringLiteral("4096"));
         QCOMPARE(form.Panel6->color(), platform::clBtnFace);
+    }
+
+    // A readout repaints the controls whose text it changed and nothing else: a face is read
+    // and stretched each time it is painted, so it must not be painted again while it stays.
+    void repaintsOnlyWhatChanged()
+    {
+        fakes::ScopedFakeSystem fake;
+        TForm1 form;
+        fake->freeBytes = 4096 * 1024;
+        fake->resources = 90;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form.Timer1Timer(form.Timer1);
+        QCoreApplication::processEvents();
+
+        PaintCounter painted;
+        for (QWidget* child : form.findChildren<QWidget*>())
+            child->installEventFilter(&painted);
+        form.installEventFilter(&painted);
+        fake->freeBytes = 2048 * 1024;
+        form.Timer1Timer(form.Timer1);
+        QCoreApplication::processEvents();
+        QCOMPARE(painted.names(), (QStringList{QStringLiteral("Panel4"), QStringLiteral("Panel6")}));
     }
 
     void theTimerRunsEveryTwoSeconds()
