@@ -2,33 +2,14 @@
 #include "app/readout_text.h"
 #include "app/tform1.h"
 #include "fakes/fake_system.h"
+#include "fakes/pixel_helpers.h"
 
 #include <QDir>
-#include <QSet>
 #include <QTemporaryDir>
 #include <QtTest>
 
-// The names of the widgets painted while it watches, each once, in alphabetical order.
-class PaintCounter : public QObject {
-public:
-    QStringList names() const
-    {
-        QStringList sorted(m_names.begin(), m_names.end());
-        sorted.sort();
-        return sorted;
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            m_names.insert(watched->objectName());
-        return false;
-    }
-
-private:
-    QSet<QString> m_names;
-};
+#include <memory>
+#include <vector>
 
 class ReadoutTest : public QObject {
     Q_OBJECT
@@ -213,14 +194,21 @@ private Q_SLOTS:
         form.Timer1Timer(form.Timer1);
         QCoreApplication::processEvents();
 
-        PaintCounter painted;
-        for (QWidget* child : form.findChildren<QWidget*>())
-            child->installEventFilter(&painted);
-        form.installEventFilter(&painted);
+        QList<QWidget*> watched = form.findChildren<QWidget*>();
+        watched.prepend(&form);
+        std::vector<std::unique_ptr<testpixels::PaintRecorder>> recorders;
+        for (QWidget* widget : watched)
+            recorders.push_back(std::make_unique<testpixels::PaintRecorder>(widget));
         fake->freeBytes = 2048 * 1024;
         form.Timer1Timer(form.Timer1);
         QCoreApplication::processEvents();
-        QCOMPARE(painted.names(), (QStringList{QStringLiteral("Panel4"), QStringLiteral("Panel6")}));
+
+        QStringList painted;
+        for (std::size_t i = 0; i < recorders.size(); ++i)
+            if (!recorders[i]->regions.isEmpty())
+                painted << watched[i]->objectName();
+        painted.sort();
+        QCOMPARE(painted, (QStringList{QStringLiteral("Panel4"), QStringLiteral("Panel6")}));
     }
 
     void theTimerRunsEveryTwoSeconds()
