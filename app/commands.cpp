@@ -1,6 +1,7 @@
 // The commands of the popup menu and the keyboard: the corners, the colour, the reset, the end.
 #include "app/farbe.h"
 #include "app/placement.h"
+#include "app/readout_text.h"
 #include "app/tform1.h"
 #include "platform/system/system.h"
 
@@ -29,7 +30,7 @@ void TForm1::Farbe1Click(QObject* /*Sender*/)
 
 void TForm1::Reset1Click(QObject* /*Sender*/)
 {
-    Referenzwert = static_cast<std::int64_t>(platform::system().freeSpace());
+    Referenzwert = readout::referenceOf(platform::system().freeSpace());
 }
 
 void TForm1::FormKeyDown(QObject* /*Sender*/, int& Key, Qt::KeyboardModifiers /*Shift*/)

@@ -31,7 +31,7 @@ void TForm1::Timer1Timer(QObject* /*Sender*/)
         rotImage->show();
     }
 
-    const std::int64_t change = static_cast<std::int64_t>(sys.freeSpace()) - Referenzwert;
+    const std::int64_t change = readout::changeSince(sys.freeSpace(), Referenzwert);
     Panel6->setColor(change < 0 ? platform::clRed : platform::clBtnFace);
     Panel6->setCaption(readout::changeText(change));
 }

@@ -26,7 +26,7 @@ QColor systemColor(int index)
 QColor toQColor(Color color)
 {
     if (color < 0)
-        return systemColor(-color - 1);
+        return systemColor(-(color + 1)); // -(color + 1) stays in range for every negative colour
     const auto rgb = static_cast<std::uint32_t>(color);
     return QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF);
 }

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -156,6 +157,51 @@ private Q_SLOTS:
         form.Timer1Timer(form.Timer1);
         QCOMPARE(form.Panel6->caption(), text);
         QCOMPARE(form.Panel6->color(), color);
+    }
+
+    // The extremes of the 64-bit counts: the change never wraps round, it stops at the ends.
+    void changeAtTheExtremes_data()
+    {
+        constexpr quint64 kMaxCount = std::numeric_limits<quint64>::max();
+        constexpr qint64 kMax = std::numeric_limits<qint64>::max();
+        constexpr qint64 kMin = std::numeric_limits<qint64>::min();
+        QTest::addColumn<quint64>("freeBytes");
+        QTest::addColumn<qint64>("reference");
+        QTest::addColumn<qint64>("change");
+        QTest::newRow("largest signed count, no change") << quint64(kMax) << kMax << qint64(0);
+        QTest::newRow("2^63 against 0") << quint64(kMax) + 1 << qint64(0) << kMax;
+        QTest::newRow("all ones against 0") << kMaxCount << qint64(0) << kMax;
+        QTest::newRow("0 against the largest") << quint64(0) << kMax << -kMax;
+        QTest::newRow("all ones against the largest") << kMaxCount << kMax << kMax;
+        QTest::newRow("0 against the smallest") << quint64(0) << kMin << kMax;
+        QTest::newRow("just fits below 0") << quint64(kMax) - 1 << qint64(-1) << kMax;
+        QTest::newRow("one past below 0") << quint64(kMax) << qint64(-1) << kMax;
+        QTest::newRow("small below 0") << quint64(10) << qint64(-5) << qint64(15);
+    }
+    void changeAtTheExtremes()
+    {
+        QFETCH(quint64, freeBytes);
+        QFETCH(qint64, reference);
+        QFETCH(qint64, change);
+        QCOMPARE(readout::changeSince(freeBytes, reference), change);
+    }
+
+    // A reading beyond the signed range becomes the largest reference, and the panel shows the
+    // change from there, at most the largest count, never a wrapped negative one.
+    void readingsBeyondTheSignedRange()
+    {
+        constexpr quint64 kAllOnes = std::numeric_limits<quint64>::max();
+        fakes::ScopedFakeSystem fake;
+        fake->freeBytes = kAllOnes;
+        TForm1 form;
+        QCOMPARE(Referenzwert, std::numeric_limits<qint64>::max());
+        form.Timer1Timer(form.Timer1);
+        QCOMPARE(form.Panel6->caption(), QStringLiteral("9223372036854775807"));
+        QCOMPARE(form.Panel6->color(), platform::clBtnFace);
+        fake->freeBytes = 0;
+        form.Timer1Timer(form.Timer1);
+        QCOMPARE(form.Panel6->caption(), QStringLiteral("-9223372036854775807"));
+        QCOMPARE(form.Panel6->color(), platform::clRed);
     }
 
     // The change counts from the reference, not from the previous readout, and a reset takes
