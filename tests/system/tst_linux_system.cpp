@@ -4,11 +4,18 @@
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QWindow>
 #include <QtTest>
+
+#include <future>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -19,6 +26,25 @@ std::unique_ptr<platform::System> fixture(const QString& name)
 }
 
 constexpr quint64 kMemAvailable = 8192000ULL * 1024; // of the fixtures' common meminfo
+
+// The process's descriptors that name a file under `root`.
+QList<int> descriptorsUnder(const QString& root)
+{
+    const QString prefix = QFileInfo(root).canonicalFilePath() + QLatin1Char('/');
+    QList<int> found;
+    const QDir descriptors(QStringLiteral("/proc/self/fd"));
+    for (const QString& entry : descriptors.entryList(QDir::Files | QDir::System)) {
+        const QString target = QFile::symLinkTarget(descriptors.filePath(entry));
+        if (target.startsWith(prefix))
+            found.append(entry.toInt());
+    }
+    return found;
+}
+
+struct MemoryReadings {
+    quint64 freeSpace = 0;
+    unsigned resources = 0;
+};
 
 } // namespace
 
@@ -99,6 +125,60 @@ private Q_SLOTS:
     {
         QFETCH(QString, tree);
         QTEST(uint(fixture(tree)->freeSystemResources()), "percent");
+    }
+
+    // The kept descriptors of the kernel files neither block nor reach a program started later.
+    void kernelFilesOpenWithoutBlocking()
+    {
+        const QString root = QStringLiteral(LUMIRETT_TEST_DATA "/linux/resources");
+        const auto system = fixture(QStringLiteral("resources"));
+        QCOMPARE(system->freeSystemResources(), 50u);
+        const QList<int> kept = descriptorsUnder(root);
+        // meminfo, file-nr, loadavg, threads-max and pid_max; the tree has no cgroup file.
+        QCOMPARE(kept.size(), 5);
+        for (const int fd : kept) {
+            QVERIFY(fcntl(fd, F_GETFL) & O_NONBLOCK);
+            QVERIFY(fcntl(fd, F_GETFD) & FD_CLOEXEC);
+        }
+    }
+
+    // FIFOs without a writer in place of the kernel files: the readings give their defined
+    // values at once instead of waiting for a writer.
+    void fifosGiveTheDefinedValues()
+    {
+        QTemporaryDir root;
+        QVERIFY(root.isValid());
+        QVERIFY(QDir().mkpath(root.filePath(QStringLiteral("proc/self"))));
+        QVERIFY(QDir().mkpath(root.filePath(QStringLiteral("proc/sys/fs"))));
+        QVERIFY(QDir().mkpath(root.filePath(QStringLiteral("proc/sys/kernel"))));
+        QList<QByteArray> fifos;
+        for (const char* name :
+             {"proc/meminfo", "proc/self/cgroup", "proc/loadavg", "proc/sys/fs/file-nr",
+              "proc/sys/kernel/threads-max", "proc/sys/kernel/pid_max"}) {
+            fifos.append(QFile::encodeName(root.filePath(QString::fromLatin1(name))));
+            QCOMPARE(mkfifo(fifos.last().constData(), 0600), 0);
+        }
+        const auto system =
+            platform::makeLinuxSystem(root.path(), std::make_unique<fakes::FakeProcessor>());
+        auto readings = std::async(std::launch::async, [&system] {
+            return MemoryReadings{system->freeSpace(), system->freeSystemResources()};
+        });
+        // A reading that waits in open() is let go by a writer opening the FIFO, so a fault
+        // fails here instead of stalling the suite.
+        bool waited = false;
+        while (readings.wait_for(waited ? std::chrono::milliseconds(10)
+                                        : std::chrono::seconds(30)) != std::future_status::ready) {
+            waited = true;
+            for (const QByteArray& fifo : fifos) {
+                const int writer = ::open(fifo.constData(), O_WRONLY | O_NONBLOCK);
+                if (writer >= 0)
+                    ::close(writer);
+            }
+        }
+        QVERIFY2(!waited, "a reading waited for a writer of a FIFO");
+        const MemoryReadings got = readings.get();
+        QCOMPARE(got.freeSpace, quint64(0));
+        QCOMPARE(got.resources, 0u);
     }
 
     void readingsRepeat()

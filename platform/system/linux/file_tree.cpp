@@ -31,7 +31,8 @@ int FileTree::descriptorOf(std::string_view path) const
     for (const OpenFile& file : m_open)
         if (file.fd >= 0 && file.path == path)
             return file.fd;
-    const int fd = ::open(path.data(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    // Without O_NONBLOCK, opening a FIFO would wait for a writer; a kernel file never blocks.
+    const int fd = ::open(path.data(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0)
         return fd;
     for (OpenFile& file : m_open) {
@@ -95,7 +96,8 @@ std::optional<std::string_view> FileTree::read(std::initializer_list<std::string
             ::close(fd);
         if (count >= 0)
             return std::string_view(buffer.data(), static_cast<std::size_t>(count));
-        if (!kept)
+        // A file with nothing to give now is still the same file.
+        if (!kept || errno == EAGAIN || errno == EWOULDBLOCK)
             return std::nullopt;
         forget(fd);
     }

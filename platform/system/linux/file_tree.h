@@ -25,7 +25,9 @@ public:
     FileTree& operator=(const FileTree&) = delete;
 
     // The first buffer.size() bytes of the file root/<pieces joined>, or nothing when the file
-    // can't be opened or read. Pieces are joined as given; the first has no leading "/".
+    // can't be opened or read, or when reading it would block. Pieces are joined as given; the
+    // first has no leading "/". Files are opened without blocking, so a FIFO or a device in the
+    // tree never stalls a reading.
     std::optional<std::string_view> read(std::initializer_list<std::string_view> pieces,
                                          std::span<char> buffer) const;
 
