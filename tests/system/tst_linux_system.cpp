@@ -1,5 +1,6 @@
 // The Linux system against fixture trees of /proc and /sys, and its readings on this machine.
 #include "fakes/fake_system.h"
+#include "platform/system/linux/file_tree.h"
 #include "platform/system/linux/linux_system.h"
 
 #include <QDir>
@@ -93,6 +94,8 @@ private Q_SLOTS:
         QTest::newRow("v2 limit on a parent") << "v2_parent" << quint64(536870912 - 134217728);
         QTest::newRow("v1 limit on a hybrid host")
             << "v1_limit" << quint64(2147483648 - 1610612736);
+        QTest::newRow("v2 limit on the last line of a cgroup file over 4 KiB")
+            << "hybrid_long_cgroup" << quint64(1073741824 - 805306368);
         QTest::newRow("v1 limit at the root of a container's mount")
             << "v1_container_root" << quint64(1073741824 - 805306368);
         QTest::newRow("limits at and above MemTotal count as none")
@@ -125,6 +128,69 @@ private Q_SLOTS:
     {
         QFETCH(QString, tree);
         QTEST(uint(fixture(tree)->freeSystemResources()), "percent");
+    }
+
+    // Files of every length are read whole into a buffer that starts small, grows and stays
+    // grown; a file beyond the longest text gives nothing.
+    void filesAreReadWhole_data()
+    {
+        using platform::kernel::FileTree;
+        QTest::addColumn<int>("length");
+        QTest::addColumn<int>("firstBuffer");
+        QTest::addColumn<bool>("read");
+        QTest::newRow("empty") << 0 << 4096 << true;
+        QTest::newRow("one byte") << 1 << 4096 << true;
+        QTest::newRow("one short of the buffer") << 4095 << 4096 << true;
+        QTest::newRow("exactly the buffer") << 4096 << 4096 << true;
+        QTest::newRow("one beyond the buffer") << 4097 << 4096 << true;
+        QTest::newRow("from an empty buffer") << 10000 << 0 << true;
+        QTest::newRow("from a tiny buffer") << 10000 << 3 << true;
+        QTest::newRow("one short of the longest") << int(FileTree::kMaxText) - 1 << 4096 << true;
+        QTest::newRow("the longest fills the buffer") << int(FileTree::kMaxText) << 4096 << false;
+    }
+    void filesAreReadWhole()
+    {
+        QFETCH(int, length);
+        QFETCH(int, firstBuffer);
+        QFETCH(bool, read);
+        QTemporaryDir root;
+        QVERIFY(root.isValid());
+        QByteArray text(length, '\0');
+        for (int i = 0; i < length; ++i)
+            text[i] = char('a' + i % 26);
+        QFile file(root.filePath(QStringLiteral("text")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(text), qint64(length));
+        file.close();
+
+        const platform::kernel::FileTree tree(root.path());
+        std::vector<char> buffer(static_cast<std::size_t>(firstBuffer));
+        const auto first = tree.read({"text"}, buffer);
+        QCOMPARE(first.has_value(), read);
+        if (!read)
+            return;
+        QCOMPARE(QByteArray(first->data(), qsizetype(first->size())), text);
+        // The next reading of the same file needs no larger buffer.
+        const char* const storage = buffer.data();
+        const auto again = tree.read({"text"}, buffer);
+        QVERIFY(again);
+        QCOMPARE(QByteArray(again->data(), qsizetype(again->size())), text);
+        QCOMPARE(buffer.data(), storage);
+    }
+
+    // A kernel file named by a link to a device without end: the reading ends with the defined
+    // value instead of filling the memory.
+    void fileWithoutEndGivesTheDefinedValue()
+    {
+        QTemporaryDir root;
+        QVERIFY(root.isValid());
+        QVERIFY(QDir().mkpath(root.filePath(QStringLiteral("proc"))));
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"),
+                            root.filePath(QStringLiteral("proc/meminfo"))));
+        const auto system =
+            platform::makeLinuxSystem(root.path(), std::make_unique<fakes::FakeProcessor>());
+        QCOMPARE(system->freeSpace(), quint64(0));
+        QCOMPARE(system->freeSystemResources(), 0u);
     }
 
     // The kept descriptors of the kernel files neither block nor reach a program started later.

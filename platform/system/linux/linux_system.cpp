@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <vector>
 
 namespace platform {
 
@@ -16,10 +17,9 @@ namespace {
 
 using namespace kernel;
 
-// Room for every file read here; meminfo names its two lines first, and the other files are
-// far shorter.
+// Room for the files read here as the kernel writes them on most machines; a buffer grows for
+// a longer file and stays grown.
 constexpr std::size_t kTextBuffer = 4096;
-constexpr std::size_t kCountBuffer = 64;
 
 // Where a cgroup hierarchy keeps its memory limit and usage.
 struct MemoryController {
@@ -71,7 +71,8 @@ public:
     LinuxSystem(const QString& root, std::unique_ptr<Processor> processor,
                 std::chrono::milliseconds reuseFor)
         : m_files(root), m_processor(processor ? std::move(processor) : makeNativeProcessor()),
-          m_freeSpace(reuseFor), m_resources(reuseFor)
+          m_text(kTextBuffer), m_cgroupText(kTextBuffer), m_freeSpace(reuseFor),
+          m_resources(reuseFor)
     {
     }
 
@@ -106,16 +107,14 @@ private:
 
     std::optional<MemInfo> readMemInfo() const
     {
-        char buffer[kTextBuffer];
-        const auto text = m_files.read({"proc/meminfo"}, buffer);
+        const auto text = m_files.read({"proc/meminfo"}, m_text);
         return text ? std::optional(parseMemInfo(*text)) : std::nullopt;
     }
 
     std::optional<std::uint64_t> readCount(std::initializer_list<std::string_view> pieces,
                                            auto parse) const
     {
-        char buffer[kCountBuffer];
-        const auto text = m_files.read(pieces, buffer);
+        const auto text = m_files.read(pieces, m_text);
         return text ? parse(*text) : std::nullopt;
     }
 
@@ -123,8 +122,8 @@ private:
     // both hierarchies; nothing when none has a limit.
     std::optional<std::uint64_t> cgroupRoom(std::optional<std::uint64_t> memTotal) const
     {
-        char buffer[kTextBuffer];
-        const auto text = m_files.read({"proc/self/cgroup"}, buffer);
+        // The paths point into the cgroup file's text while the limits are read.
+        const auto text = m_files.read({"proc/self/cgroup"}, m_cgroupText);
         if (!text)
             return std::nullopt;
         const auto paths = parseCgroupPaths(*text);
@@ -168,8 +167,7 @@ private:
 
     std::optional<unsigned> fileShare() const
     {
-        char buffer[kCountBuffer];
-        const auto text = m_files.read({"proc/sys/fs/file-nr"}, buffer);
+        const auto text = m_files.read({"proc/sys/fs/file-nr"}, m_text);
         const auto handles = text ? parseFileNr(*text) : std::nullopt;
         if (!handles)
             return std::nullopt;
@@ -180,8 +178,7 @@ private:
 
     std::optional<unsigned> taskShare() const
     {
-        char buffer[kCountBuffer];
-        const auto text = m_files.read({"proc/loadavg"}, buffer);
+        const auto text = m_files.read({"proc/loadavg"}, m_text);
         const auto threads = text ? parseLoadAvgThreads(*text) : std::nullopt;
         const auto limit = smaller(readCount({"proc/sys/kernel/threads-max"}, parseCount),
                                    readCount({"proc/sys/kernel/pid_max"}, parseCount));
@@ -192,6 +189,10 @@ private:
 
     FileTree m_files;
     std::unique_ptr<Processor> m_processor;
+    // Each text is parsed before the next file is read into the same buffer; only the cgroup
+    // file's text is still needed while other files are read.
+    mutable std::vector<char> m_text;
+    mutable std::vector<char> m_cgroupText;
     RecentReading<std::uint64_t> m_freeSpace;
     RecentReading<unsigned> m_resources;
 };
