@@ -103,6 +103,8 @@ private Q_SLOTS:
         QTest::newRow("usage above the limit") << "over_limit" << quint64(0);
         QTest::newRow("limit without readable usage is left out")
             << "limit_without_usage" << kMemAvailable;
+        QTest::newRow("v2 limit of 200 MiB, 185 MiB used") << "v2_limit_200" << quint64(15728640);
+        QTest::newRow("v1 limit of 200 MiB, 185 MiB used") << "v1_limit_200" << quint64(15728640);
         QTest::newRow("no meminfo") << "no_meminfo" << quint64(0);
         QTest::newRow("malformed files") << "malformed" << quint64(0);
         QTest::newRow("no files at all") << "does-not-exist" << quint64(0);
@@ -121,6 +123,19 @@ private Q_SLOTS:
         QTest::newRow("files missing, tasks against pid_max") << "resources_partial" << 60u;
         QTest::newRow("only files, against the kernel's file-max") << "resources_files_only" << 99u;
         QTest::newRow("only memory") << "plain" << 50u;
+        QTest::newRow("memory against a v2 limit") << "v2_limit" << 75u;
+        QTest::newRow("MemAvailable below the room, against the limit") << "v2_roomy" << 65u;
+        QTest::newRow("memory against a limit on a parent") << "v2_parent" << 75u;
+        QTest::newRow("memory against a v1 limit") << "v1_limit" << 25u;
+        QTest::newRow("v1 limit at the root of a container's mount") << "v1_container_root" << 25u;
+        QTest::newRow("limit on the last line of a cgroup file over 4 KiB")
+            << "hybrid_long_cgroup" << 25u;
+        QTest::newRow("v2 limit of 200 MiB, 185 MiB used") << "v2_limit_200" << 7u;
+        QTest::newRow("v1 limit of 200 MiB, 185 MiB used") << "v1_limit_200" << 7u;
+        QTest::newRow("limits at and above MemTotal count as none") << "limit_at_total" << 50u;
+        QTest::newRow("usage above the limit") << "over_limit" << 0u;
+        QTest::newRow("limit without readable usage is left out") << "limit_without_usage" << 50u;
+        QTest::newRow("no meminfo") << "no_meminfo" << 0u;
         QTest::newRow("every file malformed") << "malformed" << 0u;
         QTest::newRow("no files at all") << "does-not-exist" << 0u;
     }
@@ -128,6 +143,30 @@ private Q_SLOTS:
     {
         QFETCH(QString, tree);
         QTEST(uint(fixture(tree)->freeSystemResources()), "percent");
+    }
+
+    // The machine's memory alone would give the green face; the process's limit of 200 MiB with
+    // 185 MiB used gives the red one, as the free-memory panel shows 15 MiB.
+    void limitDecidesTheFace_data()
+    {
+        QTest::addColumn<QString>("tree");
+        QTest::addColumn<QString>("face");
+        QTest::newRow("no limit") << "green_meminfo"
+                                  << "green";
+        QTest::newRow("v2 limit") << "v2_limit_200"
+                                  << "red";
+        QTest::newRow("v1 limit") << "v1_limit_200"
+                                  << "red";
+    }
+    void limitDecidesTheFace()
+    {
+        QFETCH(QString, tree);
+        // The readout's faces: green above 75 %, red below 25 %, yellow between.
+        const unsigned share = fixture(tree)->freeSystemResources();
+        const QString face = share > 75   ? QStringLiteral("green")
+                             : share < 25 ? QStringLiteral("red")
+                                          : QStringLiteral("yellow");
+        QTEST(face, "face");
     }
 
     // Files of every length are read whole into a buffer that starts small, grows and stays
