@@ -303,6 +303,37 @@ private Q_SLOTS:
         QCOMPARE(platform::kernel::lowestShare({std::nullopt, std::nullopt}), 0u);
     }
 
+    void memoryFreeShare_data()
+    {
+        QTest::addColumn<quint64>("free");
+        QTest::addColumn<quint64>("total");
+        QTest::addColumn<qint64>("limit");
+        QTest::addColumn<int>("percent");
+        const quint64 mib = 1024 * 1024;
+        QTest::newRow("no limit: against MemTotal") << 8 * mib << 16 * mib << kNone << 50;
+        QTest::newRow("200 MiB limit, 185 MiB used")
+            << 15 * mib << 16000 * mib << qint64(200 * mib) << 7;
+        QTest::newRow("limit above MemTotal counts as MemTotal")
+            << 8 * mib << 16 * mib << qint64(32 * mib) << 50;
+        QTest::newRow("limit at MemTotal") << 4 * mib << 16 * mib << qint64(16 * mib) << 25;
+        QTest::newRow("more free than the limit holds")
+            << 300 * mib << 16000 * mib << qint64(200 * mib) << 100;
+        QTest::newRow("nothing free under the limit") << quint64(0) << 16 * mib << qint64(mib) << 0;
+        QTest::newRow("no memory at all") << quint64(0) << quint64(0) << kNone << -1;
+        QTest::newRow("a limit of 0 leaves nothing") << quint64(0) << 16 * mib << qint64(0) << 0;
+        QTest::newRow("64-bit total") << kMax - kMax / 4 << kMax << kNone << 75;
+    }
+    void memoryFreeShare()
+    {
+        QFETCH(quint64, free);
+        QFETCH(quint64, total);
+        QFETCH(qint64, limit);
+        QFETCH(int, percent);
+        const auto share = platform::kernel::memoryFreeShare(
+            free, total, limit == kNone ? std::nullopt : std::optional<std::uint64_t>(limit));
+        QCOMPARE(share ? int(*share) : -1, percent);
+    }
+
     void clientAreaBelowCaption_data()
     {
         QTest::addColumn<QRect>("available");

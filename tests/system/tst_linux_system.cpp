@@ -1,14 +1,22 @@
 // The Linux system against fixture trees of /proc and /sys, and its readings on this machine.
 #include "fakes/fake_system.h"
+#include "platform/system/linux/file_tree.h"
 #include "platform/system/linux/linux_system.h"
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QWindow>
 #include <QtTest>
+
+#include <future>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -19,6 +27,25 @@ std::unique_ptr<platform::System> fixture(const QString& name)
 }
 
 constexpr quint64 kMemAvailable = 8192000ULL * 1024; // of the fixtures' common meminfo
+
+// The process's descriptors that name a file under `root`.
+QList<int> descriptorsUnder(const QString& root)
+{
+    const QString prefix = QFileInfo(root).canonicalFilePath() + QLatin1Char('/');
+    QList<int> found;
+    const QDir descriptors(QStringLiteral("/proc/self/fd"));
+    for (const QString& entry : descriptors.entryList(QDir::Files | QDir::System)) {
+        const QString target = QFile::symLinkTarget(descriptors.filePath(entry));
+        if (target.startsWith(prefix))
+            found.append(entry.toInt());
+    }
+    return found;
+}
+
+struct MemoryReadings {
+    quint64 freeSpace = 0;
+    unsigned resources = 0;
+};
 
 } // namespace
 
@@ -67,6 +94,8 @@ private Q_SLOTS:
         QTest::newRow("v2 limit on a parent") << "v2_parent" << quint64(536870912 - 134217728);
         QTest::newRow("v1 limit on a hybrid host")
             << "v1_limit" << quint64(2147483648 - 1610612736);
+        QTest::newRow("v2 limit on the last line of a cgroup file over 4 KiB")
+            << "hybrid_long_cgroup" << quint64(1073741824 - 805306368);
         QTest::newRow("v1 limit at the root of a container's mount")
             << "v1_container_root" << quint64(1073741824 - 805306368);
         QTest::newRow("limits at and above MemTotal count as none")
@@ -74,6 +103,8 @@ private Q_SLOTS:
         QTest::newRow("usage above the limit") << "over_limit" << quint64(0);
         QTest::newRow("limit without readable usage is left out")
             << "limit_without_usage" << kMemAvailable;
+        QTest::newRow("v2 limit of 200 MiB, 185 MiB used") << "v2_limit_200" << quint64(15728640);
+        QTest::newRow("v1 limit of 200 MiB, 185 MiB used") << "v1_limit_200" << quint64(15728640);
         QTest::newRow("no meminfo") << "no_meminfo" << quint64(0);
         QTest::newRow("malformed files") << "malformed" << quint64(0);
         QTest::newRow("no files at all") << "does-not-exist" << quint64(0);
@@ -92,6 +123,19 @@ private Q_SLOTS:
         QTest::newRow("files missing, tasks against pid_max") << "resources_partial" << 60u;
         QTest::newRow("only files, against the kernel's file-max") << "resources_files_only" << 99u;
         QTest::newRow("only memory") << "plain" << 50u;
+        QTest::newRow("memory against a v2 limit") << "v2_limit" << 75u;
+        QTest::newRow("MemAvailable below the room, against the limit") << "v2_roomy" << 65u;
+        QTest::newRow("memory against a limit on a parent") << "v2_parent" << 75u;
+        QTest::newRow("memory against a v1 limit") << "v1_limit" << 25u;
+        QTest::newRow("v1 limit at the root of a container's mount") << "v1_container_root" << 25u;
+        QTest::newRow("limit on the last line of a cgroup file over 4 KiB")
+            << "hybrid_long_cgroup" << 25u;
+        QTest::newRow("v2 limit of 200 MiB, 185 MiB used") << "v2_limit_200" << 7u;
+        QTest::newRow("v1 limit of 200 MiB, 185 MiB used") << "v1_limit_200" << 7u;
+        QTest::newRow("limits at and above MemTotal count as none") << "limit_at_total" << 50u;
+        QTest::newRow("usage above the limit") << "over_limit" << 0u;
+        QTest::newRow("limit without readable usage is left out") << "limit_without_usage" << 50u;
+        QTest::newRow("no meminfo") << "no_meminfo" << 0u;
         QTest::newRow("every file malformed") << "malformed" << 0u;
         QTest::newRow("no files at all") << "does-not-exist" << 0u;
     }
@@ -99,6 +143,147 @@ private Q_SLOTS:
     {
         QFETCH(QString, tree);
         QTEST(uint(fixture(tree)->freeSystemResources()), "percent");
+    }
+
+    // The machine's memory alone would give the green face; the process's limit of 200 MiB with
+    // 185 MiB used gives the red one, as the free-memory panel shows 15 MiB.
+    void limitDecidesTheFace_data()
+    {
+        QTest::addColumn<QString>("tree");
+        QTest::addColumn<QString>("face");
+        QTest::newRow("no limit") << "green_meminfo"
+                                  << "green";
+        QTest::newRow("v2 limit") << "v2_limit_200"
+                                  << "red";
+        QTest::newRow("v1 limit") << "v1_limit_200"
+                                  << "red";
+    }
+    void limitDecidesTheFace()
+    {
+        QFETCH(QString, tree);
+        // The readout's faces: green above 75 %, red below 25 %, yellow between.
+        const unsigned share = fixture(tree)->freeSystemResources();
+        const QString face = share > 75   ? QStringLiteral("green")
+                             : share < 25 ? QStringLiteral("red")
+                                          : QStringLiteral("yellow");
+        QTEST(face, "face");
+    }
+
+    // Files of every length are read whole into a buffer that starts small, grows and stays
+    // grown; a file beyond the longest text gives nothing.
+    void filesAreReadWhole_data()
+    {
+        using platform::kernel::FileTree;
+        QTest::addColumn<int>("length");
+        QTest::addColumn<int>("firstBuffer");
+        QTest::addColumn<bool>("read");
+        QTest::newRow("empty") << 0 << 4096 << true;
+        QTest::newRow("one byte") << 1 << 4096 << true;
+        QTest::newRow("one short of the buffer") << 4095 << 4096 << true;
+        QTest::newRow("exactly the buffer") << 4096 << 4096 << true;
+        QTest::newRow("one beyond the buffer") << 4097 << 4096 << true;
+        QTest::newRow("from an empty buffer") << 10000 << 0 << true;
+        QTest::newRow("from a tiny buffer") << 10000 << 3 << true;
+        QTest::newRow("one short of the longest") << int(FileTree::kMaxText) - 1 << 4096 << true;
+        QTest::newRow("the longest fills the buffer") << int(FileTree::kMaxText) << 4096 << false;
+    }
+    void filesAreReadWhole()
+    {
+        QFETCH(int, length);
+        QFETCH(int, firstBuffer);
+        QFETCH(bool, read);
+        QTemporaryDir root;
+        QVERIFY(root.isValid());
+        QByteArray text(length, '\0');
+        for (int i = 0; i < length; ++i)
+            text[i] = char('a' + i % 26);
+        QFile file(root.filePath(QStringLiteral("text")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(text), qint64(length));
+        file.close();
+
+        const platform::kernel::FileTree tree(root.path());
+        std::vector<char> buffer(static_cast<std::size_t>(firstBuffer));
+        const auto first = tree.read({"text"}, buffer);
+        QCOMPARE(first.has_value(), read);
+        if (!read)
+            return;
+        QCOMPARE(QByteArray(first->data(), qsizetype(first->size())), text);
+        // The next reading of the same file needs no larger buffer.
+        const char* const storage = buffer.data();
+        const auto again = tree.read({"text"}, buffer);
+        QVERIFY(again);
+        QCOMPARE(QByteArray(again->data(), qsizetype(again->size())), text);
+        QCOMPARE(buffer.data(), storage);
+    }
+
+    // A kernel file named by a link to a device without end: the reading ends with the defined
+    // value instead of filling the memory.
+    void fileWithoutEndGivesTheDefinedValue()
+    {
+        QTemporaryDir root;
+        QVERIFY(root.isValid());
+        QVERIFY(QDir().mkpath(root.filePath(QStringLiteral("proc"))));
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"),
+                            root.filePath(QStringLiteral("proc/meminfo"))));
+        const auto system =
+            platform::makeLinuxSystem(root.path(), std::make_unique<fakes::FakeProcessor>());
+        QCOMPARE(system->freeSpace(), quint64(0));
+        QCOMPARE(system->freeSystemResources(), 0u);
+    }
+
+    // The kept descriptors of the kernel files neither block nor reach a program started later.
+    void kernelFilesOpenWithoutBlocking()
+    {
+        const QString root = QStringLiteral(LUMIRETT_TEST_DATA "/linux/resources");
+        const auto system = fixture(QStringLiteral("resources"));
+        QCOMPARE(system->freeSystemResources(), 50u);
+        const QList<int> kept = descriptorsUnder(root);
+        // meminfo, file-nr, loadavg, threads-max and pid_max; the tree has no cgroup file.
+        QCOMPARE(kept.size(), 5);
+        for (const int fd : kept) {
+            QVERIFY(fcntl(fd, F_GETFL) & O_NONBLOCK);
+            QVERIFY(fcntl(fd, F_GETFD) & FD_CLOEXEC);
+        }
+    }
+
+    // FIFOs without a writer in place of the kernel files: the readings give their defined
+    // values at once instead of waiting for a writer.
+    void fifosGiveTheDefinedValues()
+    {
+        QTemporaryDir root;
+        QVERIFY(root.isValid());
+        QVERIFY(QDir().mkpath(root.filePath(QStringLiteral("proc/self"))));
+        QVERIFY(QDir().mkpath(root.filePath(QStringLiteral("proc/sys/fs"))));
+        QVERIFY(QDir().mkpath(root.filePath(QStringLiteral("proc/sys/kernel"))));
+        QList<QByteArray> fifos;
+        for (const char* name :
+             {"proc/meminfo", "proc/self/cgroup", "proc/loadavg", "proc/sys/fs/file-nr",
+              "proc/sys/kernel/threads-max", "proc/sys/kernel/pid_max"}) {
+            fifos.append(QFile::encodeName(root.filePath(QString::fromLatin1(name))));
+            QCOMPARE(mkfifo(fifos.last().constData(), 0600), 0);
+        }
+        const auto system =
+            platform::makeLinuxSystem(root.path(), std::make_unique<fakes::FakeProcessor>());
+        auto readings = std::async(std::launch::async, [&system] {
+            return MemoryReadings{system->freeSpace(), system->freeSystemResources()};
+        });
+        // A reading that waits in open() is let go by a writer opening the FIFO, so a fault
+        // fails here instead of stalling the suite.
+        bool waited = false;
+        while (readings.wait_for(waited ? std::chrono::milliseconds(10)
+                                        : std::chrono::seconds(30)) != std::future_status::ready) {
+            waited = true;
+            for (const QByteArray& fifo : fifos) {
+                const int writer = ::open(fifo.constData(), O_WRONLY | O_NONBLOCK);
+                if (writer >= 0)
+                    ::close(writer);
+            }
+        }
+        QVERIFY2(!waited, "a reading waited for a writer of a FIFO");
+        const MemoryReadings got = readings.get();
+        QCOMPARE(got.freeSpace, quint64(0));
+        QCOMPARE(got.resources, 0u);
     }
 
     void readingsRepeat()

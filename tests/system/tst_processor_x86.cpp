@@ -1,9 +1,14 @@
-// The real flags-register probe on this x86 machine: the bits it tests change, and every probe
-// leaves EFLAGS as it found them.
+// The real flags-register probe on this x86 machine: the bits it tests change, every probe
+// leaves EFLAGS and the signal mask as it found them, and no signal handler sees a changed flag.
 #include "eflags.h"
 #include "platform/system/cpu/native_processor.h"
 
 #include <QtTest>
+
+#include <csignal>
+#include <ctime>
+
+#include <pthread.h>
 
 namespace {
 
@@ -36,6 +41,32 @@ void run(platform::Processor& cpu, Probe probe)
         cpu.identify(1);
         break;
     }
+}
+
+// The calling thread's blocked signals, as a list of numbers.
+QList<int> blockedSignals()
+{
+    sigset_t mask;
+    sigemptyset(&mask);
+    pthread_sigmask(SIG_SETMASK, nullptr, &mask);
+    QList<int> blocked;
+    for (int signal = 1; signal < NSIG; ++signal)
+        if (sigismember(&mask, signal) == 1)
+            blocked.append(signal);
+    return blocked;
+}
+
+// What the timer's handler saw: how often it ran, and the system flags on its entry the last
+// time they differed from the caller's.
+volatile std::sig_atomic_t handled = 0;
+volatile std::sig_atomic_t changedFlagsSeen = 0;
+std::uint32_t callerFlags = 0;
+
+void onTimer(int)
+{
+    if (systemFlags(probe_check::readEflags()) != systemFlags(callerFlags))
+        changedFlagsSeen = 1;
+    handled = handled + 1;
 }
 
 } // namespace
@@ -71,6 +102,75 @@ private Q_SLOTS:
         const std::uint32_t after = probe_check::readEflags();
         QCOMPARE(systemFlags(after), systemFlags(before));
         QCOMPARE(after & kAlignmentCheck, 0u);
+    }
+
+    // Each probe blocks signals only while it has the flags changed, and gives the caller's mask
+    // back as found, whatever it was.
+    void probeLeavesSignalMaskAsFound_data()
+    {
+        QTest::addColumn<Probe>("probe");
+        QTest::addColumn<QList<int>>("blocked");
+        const QList<int> none;
+        const QList<int> some{SIGUSR1, SIGTERM, SIGRTMIN};
+        for (const auto& [name, probe] :
+             {std::pair{"FLAGS high bits", Probe::ClearHighBits},
+              std::pair{"alignment check", Probe::ToggleAlignmentCheck},
+              std::pair{"identification bit", Probe::ToggleIdentification},
+              std::pair{"identification instruction", Probe::Identify}}) {
+            QTest::addRow("%s, nothing blocked", name) << probe << none;
+            QTest::addRow("%s, some blocked", name) << probe << some;
+        }
+    }
+    void probeLeavesSignalMaskAsFound()
+    {
+        QFETCH(Probe, probe);
+        QFETCH(QList<int>, blocked);
+        sigset_t wanted;
+        sigemptyset(&wanted);
+        for (const int signal : blocked)
+            sigaddset(&wanted, signal);
+        sigset_t saved;
+        QCOMPARE(pthread_sigmask(SIG_SETMASK, &wanted, &saved), 0);
+        const std::uint32_t before = probe_check::readEflags();
+        run(*m_cpu, probe);
+        const std::uint32_t after = probe_check::readEflags();
+        const QList<int> found = blockedSignals();
+        pthread_sigmask(SIG_SETMASK, &saved, nullptr);
+        QCOMPARE(found, blocked);
+        QCOMPARE(systemFlags(after), systemFlags(before));
+    }
+
+    // A timer signals every 20 microseconds while the probes run, so signals arrive
+    // during them: each handler must find the flags as the caller had them. The probes run until
+    // the handler has run a thousand times.
+    void signalHandlersSeeTheFlagsAsFound()
+    {
+        struct sigaction action {};
+        action.sa_handler = onTimer;
+        sigemptyset(&action.sa_mask);
+        struct sigaction previous {};
+        QCOMPARE(sigaction(SIGALRM, &action, &previous), 0);
+        sigevent event{};
+        // Sent to the process, and so to this thread while it does not block the signal.
+        event.sigev_notify = SIGEV_SIGNAL;
+        event.sigev_signo = SIGALRM;
+        timer_t timer{};
+        QCOMPARE(timer_create(CLOCK_MONOTONIC, &event, &timer), 0);
+        itimerspec every{};
+        every.it_interval.tv_nsec = 20000;
+        every.it_value.tv_nsec = 20000;
+        handled = 0;
+        changedFlagsSeen = 0;
+        callerFlags = probe_check::readEflags();
+        QCOMPARE(timer_settime(timer, 0, &every, nullptr), 0);
+        while (handled < 1000) {
+            m_cpu->toggleEflags(kAlignmentCheck);
+            m_cpu->toggleEflags(kIdentification);
+            m_cpu->flagsAfterClearingHighBits();
+        }
+        timer_delete(timer);
+        sigaction(SIGALRM, &previous, nullptr);
+        QCOMPARE(int(changedFlagsSeen), 0);
     }
 
     void togglesChangeTheBit_data()

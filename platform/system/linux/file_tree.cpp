@@ -13,6 +13,13 @@
 
 namespace platform::kernel {
 
+namespace {
+
+// What a buffer grows to at least: the size of a memory page, which most kernel files fit.
+constexpr std::size_t kFirstBuffer = 4096;
+
+} // namespace
+
 FileTree::FileTree(const QString& root) : m_root(QFile::encodeName(root))
 {
     while (m_root.endsWith('/'))
@@ -31,7 +38,8 @@ int FileTree::descriptorOf(std::string_view path) const
     for (const OpenFile& file : m_open)
         if (file.fd >= 0 && file.path == path)
             return file.fd;
-    const int fd = ::open(path.data(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    // Without O_NONBLOCK, opening a FIFO would wait for a writer; a kernel file never blocks.
+    const int fd = ::open(path.data(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0)
         return fd;
     for (OpenFile& file : m_open) {
@@ -61,8 +69,30 @@ void FileTree::forget(int fd) const
     ::close(fd);
 }
 
+FileTree::Outcome FileTree::readWhole(int fd, std::vector<char>& buffer, std::size_t& length)
+{
+    // A kernel file, like a regular one, gives as much of its text as a read asks for, so a
+    // read that leaves room in the buffer has reached the end. One that fills it is read again
+    // from the start into a larger buffer: one pass gives a text made at one moment.
+    for (;;) {
+        ssize_t count = 0;
+        do
+            count = ::pread(fd, buffer.data(), buffer.size(), 0);
+        while (count < 0 && errno == EINTR);
+        if (count < 0)
+            return errno == EAGAIN || errno == EWOULDBLOCK ? Outcome::WouldBlock : Outcome::Failed;
+        if (static_cast<std::size_t>(count) < buffer.size()) {
+            length = static_cast<std::size_t>(count);
+            return Outcome::Text;
+        }
+        if (buffer.size() >= kMaxText)
+            return Outcome::TooLong;
+        buffer.resize(std::clamp<std::size_t>(buffer.size() * 2, kFirstBuffer, kMaxText));
+    }
+}
+
 std::optional<std::string_view> FileTree::read(std::initializer_list<std::string_view> pieces,
-                                               std::span<char> buffer) const
+                                               std::vector<char>& buffer) const
 {
     std::array<char, PATH_MAX> path;
     std::size_t length = 0;
@@ -86,16 +116,15 @@ std::optional<std::string_view> FileTree::read(std::initializer_list<std::string
         const int fd = descriptorOf(name);
         if (fd < 0)
             return std::nullopt;
-        ssize_t count = 0;
-        do
-            count = ::pread(fd, buffer.data(), buffer.size(), 0);
-        while (count < 0 && errno == EINTR);
+        std::size_t textLength = 0;
+        const Outcome outcome = readWhole(fd, buffer, textLength);
         const bool kept = isKept(fd);
         if (!kept)
             ::close(fd);
-        if (count >= 0)
-            return std::string_view(buffer.data(), static_cast<std::size_t>(count));
-        if (!kept)
+        if (outcome == Outcome::Text)
+            return std::string_view(buffer.data(), textLength);
+        // A file with nothing to give now, or too much, is still the same file.
+        if (!kept || outcome != Outcome::Failed)
             return std::nullopt;
         forget(fd);
     }

@@ -1,7 +1,7 @@
-// The files under the root directory that the Linux readings read: each with one read() into
-// the caller's buffer and no allocation, as a reading runs every two seconds. The kernel makes a
-// file's text anew at every read from its start, so the files stay open from one reading to the
-// next and each reading is a single pread().
+// The files under the root directory that the Linux readings read, each whole with pread() into
+// a buffer the caller keeps, as a reading runs every two seconds. The kernel makes a file's text
+// anew at every read from its start, so the files stay open from one reading to the next and
+// the steady state is a single pread() per file and no allocation.
 #pragma once
 
 #include <QByteArray>
@@ -10,35 +10,46 @@
 #include <array>
 #include <initializer_list>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform::kernel {
 
 class FileTree {
 public:
+    // The longest text read: a file longer than this (a device without end) gives nothing.
+    static constexpr std::size_t kMaxText = 1024 * 1024;
+
     // `root` is "/" for the machine itself, or a directory that holds a copy of its layout.
     explicit FileTree(const QString& root);
     ~FileTree();
     FileTree(const FileTree&) = delete;
     FileTree& operator=(const FileTree&) = delete;
 
-    // The first buffer.size() bytes of the file root/<pieces joined>, or nothing when the file
-    // can't be opened or read. Pieces are joined as given; the first has no leading "/".
+    // The whole text of the file root/<pieces joined>, in `buffer`, which grows when the file
+    // is larger and stays grown for the next reading. Nothing when the file can't be opened or
+    // read, when reading it would block, or when it is longer than kMaxText. Pieces are joined
+    // as given; the first has no leading "/". Files are opened without blocking, so a FIFO or a
+    // device in the tree never stalls a reading.
     std::optional<std::string_view> read(std::initializer_list<std::string_view> pieces,
-                                         std::span<char> buffer) const;
+                                         std::vector<char>& buffer) const;
 
 private:
     struct OpenFile {
         std::string path;
         int fd = -1;
     };
+    enum class Outcome { Text, WouldBlock, TooLong, Failed };
+
     // The descriptor of the file at `path` (zero-terminated), opened now or kept from before.
     int descriptorOf(std::string_view path) const;
     bool isKept(int fd) const;
     // Closes a kept file and frees its place.
     void forget(int fd) const;
+    // Reads the file from its start into `buffer`, growing it until the text fits; `length`
+    // receives the text's length.
+    static Outcome readWhole(int fd, std::vector<char>& buffer, std::size_t& length);
 
     QByteArray m_root; // encoded for the file system, without a trailing "/"
     // The readings name about a dozen files; more than this are opened for each read.

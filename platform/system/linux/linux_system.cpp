@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <vector>
 
 namespace platform {
 
@@ -16,10 +17,9 @@ namespace {
 
 using namespace kernel;
 
-// Room for every file read here; meminfo names its two lines first, and the other files are
-// far shorter.
+// Room for the files read here as the kernel writes them on most machines; a buffer grows for
+// a longer file and stays grown.
 constexpr std::size_t kTextBuffer = 4096;
-constexpr std::size_t kCountBuffer = 64;
 
 // Where a cgroup hierarchy keeps its memory limit and usage.
 struct MemoryController {
@@ -71,7 +71,8 @@ public:
     LinuxSystem(const QString& root, std::unique_ptr<Processor> processor,
                 std::chrono::milliseconds reuseFor)
         : m_files(root), m_processor(processor ? std::move(processor) : makeNativeProcessor()),
-          m_freeSpace(reuseFor), m_resources(reuseFor)
+          m_text(kTextBuffer), m_cgroupText(kTextBuffer), m_freeSpace(reuseFor),
+          m_resources(reuseFor)
     {
     }
 
@@ -95,54 +96,68 @@ public:
     Processor& processor() override { return *m_processor; }
 
 private:
+    // The memory limits that apply to the process: the least room left under one of them and
+    // the smallest of them, each nothing where no limit applies.
+    struct CgroupLimits {
+        std::optional<std::uint64_t> room;
+        std::optional<std::uint64_t> limit;
+
+        void add(const CgroupLimits& other)
+        {
+            room = smaller(room, other.room);
+            limit = smaller(limit, other.limit);
+        }
+    };
+
     std::uint64_t readFreeSpace() const
     {
         const auto info = readMemInfo();
         if (!info)
             return 0;
-        const std::uint64_t available = info->availableBytes.value_or(0);
-        return std::min(available, cgroupRoom(info->totalBytes).value_or(available));
+        return freeWithin(info->availableBytes.value_or(0), cgroupLimits(info->totalBytes));
+    }
+
+    static std::uint64_t freeWithin(std::uint64_t available, const CgroupLimits& limits)
+    {
+        return std::min(available, limits.room.value_or(available));
     }
 
     std::optional<MemInfo> readMemInfo() const
     {
-        char buffer[kTextBuffer];
-        const auto text = m_files.read({"proc/meminfo"}, buffer);
+        const auto text = m_files.read({"proc/meminfo"}, m_text);
         return text ? std::optional(parseMemInfo(*text)) : std::nullopt;
     }
 
     std::optional<std::uint64_t> readCount(std::initializer_list<std::string_view> pieces,
                                            auto parse) const
     {
-        char buffer[kCountBuffer];
-        const auto text = m_files.read(pieces, buffer);
+        const auto text = m_files.read(pieces, m_text);
         return text ? parse(*text) : std::nullopt;
     }
 
-    // The smallest room under the memory limits of the process's cgroup and its ancestors, in
-    // both hierarchies; nothing when none has a limit.
-    std::optional<std::uint64_t> cgroupRoom(std::optional<std::uint64_t> memTotal) const
+    // The memory limits of the process's cgroup and its ancestors, in both hierarchies.
+    CgroupLimits cgroupLimits(std::optional<std::uint64_t> memTotal) const
     {
-        char buffer[kTextBuffer];
-        const auto text = m_files.read({"proc/self/cgroup"}, buffer);
+        // The paths point into the cgroup file's text while the limits are read.
+        const auto text = m_files.read({"proc/self/cgroup"}, m_cgroupText);
         if (!text)
-            return std::nullopt;
+            return {};
         const auto paths = parseCgroupPaths(*text);
-        std::optional<std::uint64_t> room;
+        CgroupLimits limits;
         if (paths.unified)
-            room = smaller(room, roomOnPath(kCgroupV2, *paths.unified, memTotal));
+            limits.add(limitsOnPath(kCgroupV2, *paths.unified, memTotal));
         if (paths.memory)
-            room = smaller(room, roomOnPath(kCgroupV1, *paths.memory, memTotal));
-        return room;
+            limits.add(limitsOnPath(kCgroupV1, *paths.memory, memTotal));
+        return limits;
     }
 
     // A limit often sits on a parent (a container, a user slice), so every level up to the
-    // hierarchy's root counts.
-    std::optional<std::uint64_t> roomOnPath(const MemoryController& controller,
-                                            std::string_view path,
-                                            std::optional<std::uint64_t> memTotal) const
+    // hierarchy's root counts. A limit whose usage can't be read is left out: its room is
+    // unknown.
+    CgroupLimits limitsOnPath(const MemoryController& controller, std::string_view path,
+                              std::optional<std::uint64_t> memTotal) const
     {
-        std::optional<std::uint64_t> room;
+        CgroupLimits limits;
         for (auto level = cgroupStart(path); level; level = cgroupParent(*level)) {
             const auto limit =
                 readCount({controller.hierarchy, *level, controller.limitFile}, parseMemoryLimit);
@@ -152,24 +167,27 @@ private:
             const auto usage =
                 readCount({controller.hierarchy, *level, controller.usageFile}, parseCount);
             if (usage)
-                room = smaller(room, roomUnderLimit(*limit, *usage, memTotal));
+                limits.add({roomUnderLimit(*limit, *usage, memTotal), *limit});
         }
-        return room;
+        return limits;
     }
 
+    // The free memory as freeSpace() gives it, against what the process may have at most: the
+    // machine's memory or the smallest limit on it, so the face agrees with the free-memory
+    // panel.
     std::optional<unsigned> memoryShare() const
     {
         const auto info = readMemInfo();
         if (!info || !info->totalBytes || !info->availableBytes)
             return std::nullopt;
-        const std::uint64_t total = *info->totalBytes;
-        return freeShare(total - std::min(*info->availableBytes, total), total);
+        const auto limits = cgroupLimits(info->totalBytes);
+        return memoryFreeShare(freeWithin(*info->availableBytes, limits), *info->totalBytes,
+                               limits.limit);
     }
 
     std::optional<unsigned> fileShare() const
     {
-        char buffer[kCountBuffer];
-        const auto text = m_files.read({"proc/sys/fs/file-nr"}, buffer);
+        const auto text = m_files.read({"proc/sys/fs/file-nr"}, m_text);
         const auto handles = text ? parseFileNr(*text) : std::nullopt;
         if (!handles)
             return std::nullopt;
@@ -180,8 +198,7 @@ private:
 
     std::optional<unsigned> taskShare() const
     {
-        char buffer[kCountBuffer];
-        const auto text = m_files.read({"proc/loadavg"}, buffer);
+        const auto text = m_files.read({"proc/loadavg"}, m_text);
         const auto threads = text ? parseLoadAvgThreads(*text) : std::nullopt;
         const auto limit = smaller(readCount({"proc/sys/kernel/threads-max"}, parseCount),
                                    readCount({"proc/sys/kernel/pid_max"}, parseCount));
@@ -192,6 +209,10 @@ private:
 
     FileTree m_files;
     std::unique_ptr<Processor> m_processor;
+    // Each text is parsed before the next file is read into the same buffer; only the cgroup
+    // file's text is still needed while other files are read.
+    mutable std::vector<char> m_text;
+    mutable std::vector<char> m_cgroupText;
     RecentReading<std::uint64_t> m_freeSpace;
     RecentReading<unsigned> m_resources;
 };

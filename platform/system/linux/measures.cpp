@@ -50,6 +50,16 @@ std::optional<unsigned> freeShare(std::uint64_t used, std::uint64_t capacity)
     return tens * 10 + nextDigit(rest, capacity);
 }
 
+std::optional<unsigned> memoryFreeShare(std::uint64_t free, std::uint64_t total,
+                                        std::optional<std::uint64_t> limit)
+{
+    const std::uint64_t capacity = std::min(total, limit.value_or(total));
+    // A limit of 0 lets the process have no memory at all: the pool is known, and full.
+    if (capacity == 0 && limit)
+        return 0u;
+    return freeShare(capacity - std::min(free, capacity), capacity);
+}
+
 unsigned lowestShare(std::initializer_list<std::optional<unsigned>> shares)
 {
     std::optional<unsigned> lowest;

@@ -21,6 +21,12 @@ std::optional<std::uint64_t> roomUnderLimit(std::uint64_t limit, std::uint64_t u
 // Nothing for a pool without capacity; more used than there is counts as full.
 std::optional<unsigned> freeShare(std::uint64_t used, std::uint64_t capacity);
 
+// The free share of memory in percent: `free` bytes, the free memory within any limit, against
+// the machine's memory `total`, or against the cgroup memory `limit` where one applies (a limit
+// above `total` counts as `total`). 0 under a limit of 0; nothing for a machine without memory.
+std::optional<unsigned> memoryFreeShare(std::uint64_t free, std::uint64_t total,
+                                        std::optional<std::uint64_t> limit);
+
 // The lowest of the shares that are known; 0 when none is.
 unsigned lowestShare(std::initializer_list<std::optional<unsigned>> shares);
 
