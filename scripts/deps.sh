@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that a purpose needs and the machine lacks: "run" (build and start
-# the monitor) or "test" (build and pass every test). Uses sudo when not root.
+# the monitor) or "test" (build and pass every test, also under the sanitizers and the fuzzer).
+# Uses sudo when not root.
 set -euo pipefail
 
 run_packages=(
@@ -11,6 +12,7 @@ run_packages=(
 test_packages=(
     xvfb xauth openbox xdotool wmctrl x11-utils x11-xserver-utils imagemagick python3
     desktop-file-utils appstream libbenchmark-dev dpkg-dev file
+    clang-14 libclang-rt-14-dev llvm-14
 )
 
 case "${1:-run}" in

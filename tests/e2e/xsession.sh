@@ -8,6 +8,14 @@ E2E_FAILED=0
 E2E_PIDS=()
 E2E_TMP=$(mktemp -d)
 
+# Under a sanitizer build every report goes to a file of its own here (sanitizer.<pid>), so a
+# report from a program that a suite kills or that exits through its own checks still fails the
+# suite: e2e_finish counts each one.
+for e2e_var in ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS; do
+    [[ -n ${!e2e_var:-} ]] && export "$e2e_var=${!e2e_var}:log_path=$E2E_TMP/sanitizer"
+done
+unset e2e_var
+
 e2e_cleanup() {
     local pid
     for pid in "${E2E_PIDS[@]}"; do kill "$pid" 2>/dev/null; done
@@ -40,6 +48,13 @@ test_eq() {
 }
 
 e2e_finish() {
+    local report
+    for report in "$E2E_TMP"/sanitizer.*; do
+        [[ -e $report ]] || continue
+        cat "$report"
+        E2E_FAILED=$((E2E_FAILED + 1))
+        echo "FAIL: no sanitizer report (${report##*/})"
+    done
     echo "$E2E_PASSED passed, $E2E_FAILED failed"
     [[ $E2E_FAILED -eq 0 ]]
 }
