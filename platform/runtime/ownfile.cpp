@@ -224,9 +224,8 @@ bool rewriteInPlace(const Place& place, QByteArrayView bytes)
     Fd fd = openChecked(place, O_WRONLY);
     if (!fd)
         return false;
-    bool ok = writeAll(fd.get(), bytes) && ::fsync(fd.get()) == 0;
-    if (ok && place.info.st_size > bytes.size())
-        ok = ::ftruncate(fd.get(), bytes.size()) == 0 && ::fsync(fd.get()) == 0;
+    const bool ok = writeAll(fd.get(), bytes) && ::fsync(fd.get()) == 0 &&
+                    ::ftruncate(fd.get(), bytes.size()) == 0 && ::fsync(fd.get()) == 0;
     return fd.close() && ok;
 }
 

@@ -14,6 +14,7 @@
 #include <linux/capability.h>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -336,7 +337,16 @@ SceneRun play(const QString& root, const Scene& scene, const std::function<QByte
             fail(QStringLiteral("dropping the capabilities"));
         if (chdir(native(scene.folder).constData()) != 0)
             fail(QStringLiteral("entering %1").arg(scene.folder));
+        rlimit sizeLimit = {};
+        getrlimit(RLIMIT_FSIZE, &sizeLimit);
+        if (scene.writesFail) {
+            signal(SIGXFSZ, SIG_IGN);
+            const rlimit none = {0, sizeLimit.rlim_max};
+            if (setrlimit(RLIMIT_FSIZE, &none) != 0)
+                fail(QStringLiteral("limiting the file size"));
+        }
         run.result = step();
+        setrlimit(RLIMIT_FSIZE, &sizeLimit);
         if (chdir(native(root).constData()) != 0 || !setEffectiveCapabilities(true))
             fail(QStringLiteral("returning from the step"));
         for (const QString& path : allPaths()) {

@@ -28,6 +28,8 @@ struct Scene {
     QString smallFileSystem = {};
     // The step runs without capabilities, so that permission bits stop it even under root.
     bool unprivileged = false;
+    // The step may write no byte to any file (a file size limit of 0).
+    bool writesFail = false;
     // The step's current directory, relative to the root.
     QString folder = QStringLiteral("a");
 };

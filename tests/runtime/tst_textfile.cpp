@@ -135,10 +135,8 @@ private Q_SLOTS:
 
         const QString folder = QStringLiteral("a dir 0755 me");
         const auto scene = [](QStringList entries) { return testing::Scene{.entries = entries}; };
-        const auto onSmallFileSystem = [](QStringList entries, bool unprivileged = false) {
-            return testing::Scene{.entries = entries,
-                                  .smallFileSystem = QStringLiteral("a"),
-                                  .unprivileged = unprivileged};
+        const auto onSmallFileSystem = [](QStringList entries) {
+            return testing::Scene{.entries = entries, .smallFileSystem = QStringLiteral("a")};
         };
         const auto unprivileged = [](QStringList entries) {
             return testing::Scene{.entries = entries, .unprivileged = true};
@@ -165,10 +163,15 @@ private Q_SLOTS:
         QTest::newRow("full file system, no file yet")
             << onSmallFileSystem({folder, "a/fill file 0644 me ..."}) << "255" << false
             << unchanged;
-        QTest::newRow("read-only folder, full file system: rewrite in place fails")
-            << onSmallFileSystem({"a dir 0555 me", R"(a/lumirett.ini file 0666 me "")",
-                                  "a/fill file 0644 me ..."},
-                                 true)
+        QTest::newRow("writes fail")
+            << testing::Scene{.entries = {folder, R"(a/lumirett.ini file 0644 me "255\r\n")"},
+                              .writesFail = true}
+            << "-16" << false << unchanged;
+        QTest::newRow("read-only folder, writes fail: rewrite in place keeps the old bytes")
+            << testing::Scene{.entries = {"a dir 0555 me",
+                                          R"(a/lumirett.ini file 0666 me "-2147483648\r\n")"},
+                              .unprivileged = true,
+                              .writesFail = true}
             << "255" << false << unchanged;
 
         QTest::newRow("read-only folder, writable file: rewritten in place, shorter")
