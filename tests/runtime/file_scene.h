@@ -42,7 +42,7 @@ struct SceneRun {
     // What the step returned.
     QByteArray result;
     // Every entry under the root afterwards, sorted, in the notation of the entries; an entry that
-    // was not there before the step, or is another file now, ends in " (new)". Files of more than
+    // was not there before the step, or is another file afterwards, ends in " (new)". Files of more than
     // 64 bytes show ... for their bytes.
     QStringList after;
 };

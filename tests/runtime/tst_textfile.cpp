@@ -131,7 +131,7 @@ private Q_SLOTS:
         QTest::addColumn<testing::Scene>("scene");
         QTest::addColumn<QString>("line");
         QTest::addColumn<bool>("saved");
-        QTest::addColumn<QStringList>("after"); // empty: as before
+        QTest::addColumn<QStringList>("after"); // empty: the scene unchanged
 
         const QString folder = QStringLiteral("a dir 0755 me");
         const auto scene = [](QStringList entries) { return testing::Scene{.entries = entries}; };
