@@ -42,8 +42,8 @@ struct SceneRun {
     // What the step returned.
     QByteArray result;
     // Every entry under the root afterwards, sorted, in the notation of the entries; an entry that
-    // was not there before the step, or is another file afterwards, ends in " (new)". Files of more than
-    // 64 bytes show ... for their bytes.
+    // was not there before the step, or is another file afterwards, ends in " (new)". Files of more
+    // than 64 bytes show ... for their bytes.
     QStringList after;
 };
 
