@@ -11,5 +11,6 @@ platform::Color FarbeLesen(platform::Color fallback)
 
 void FarbeSchreiben(platform::Color color)
 {
+    // The user is told nothing either way: the window shows its new colour, saved or not.
     platform::replaceWithLine(kFarbDatei, platform::intToStr(color));
 }

@@ -1,10 +1,8 @@
 #include "platform/runtime/textfile.h"
 
 #include "platform/runtime/cp1252.h"
+#include "platform/runtime/ownfile.h"
 #include "platform/runtime/shortstring.h"
-
-#include <QFile>
-#include <QSaveFile>
 
 namespace platform {
 
@@ -18,29 +16,16 @@ QString firstLineOf(QByteArrayView bytes)
 
 std::optional<QString> readFirstLine(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
     // The line ends within its first 255 bytes or is cut there, so more is never needed.
-    QByteArray bytes = file.read(kShortStringMax);
-    if (file.error() != QFileDevice::NoError)
+    const auto bytes = readOwnFile(path, kShortStringMax);
+    if (!bytes)
         return std::nullopt;
-    return firstLineOf(bytes);
+    return firstLineOf(*bytes);
 }
 
 bool replaceWithLine(const QString& path, const QString& line)
 {
-    const QByteArray bytes = encodeCp1252(line) + "\r\n";
-    QSaveFile file(path);
-    // A directory that can't take the temporary file is written in place, as before.
-    file.setDirectWriteFallback(true);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return replaceOwnFile(path, encodeCp1252(line) + "\r\n");
 }
 
 } // namespace platform

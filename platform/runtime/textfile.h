@@ -1,5 +1,5 @@
-// One-line text files: the first line as the settings file defines it, and a file replaced
-// by one line ending in CR LF.
+// One-line text files: the first line as the settings file defines it, read from and written to
+// a file that is the user's own (see ownfile.h for which files those are and how they are written).
 #pragma once
 
 #include <QByteArray>
@@ -14,13 +14,16 @@ namespace platform {
 // a LF is part of the line; at most 255 characters; code page 1252.
 QString firstLineOf(QByteArrayView bytes);
 
-// The first line of the file at `path`, or nothing when it can't be opened or read.
+// The first line of the file at `path`, or nothing when it is no file of the user's (missing,
+// no regular file, a link that is not followed) or can't be opened or read. The open never blocks.
 std::optional<QString> readFirstLine(const QString& path);
 
-// Replaces the file at `path` by `line` followed by CR LF, in code page 1252. The file is
-// replaced atomically (a temporary file renamed over it); where the directory can't take a
-// temporary file, it is rewritten in place. Returns false on any failure; an existing file then
-// stays as it was whenever the atomic path was taken.
+// Replaces the file at `path` by `line` followed by CR LF, in code page 1252, all or nothing: a
+// new file beside it, written, synced and renamed over it; where the folder takes no new file, a
+// writable file is rewritten in place, the new bytes first and only then cut to their length.
+// Returns false on any failure, writing nothing for a name that is no file of the user's; the old
+// file then stays byte for byte, except after a failed rewrite in place, which leaves it no
+// shorter than it was.
 bool replaceWithLine(const QString& path, const QString& line);
 
 } // namespace platform

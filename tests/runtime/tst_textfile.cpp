@@ -1,17 +1,11 @@
 // One-line text files: the first line as the settings file defines it, reading it from a file,
 // and replacing a file by one line.
 #include "platform/runtime/textfile.h"
+#include "runtime/file_scene.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
-
-#include <functional>
-
-#include <grp.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
@@ -27,29 +21,9 @@ bool writeFile(const QString& path, const QByteArray& bytes)
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
-// Runs `step` as a user whom permission bits stop. Root passes every permission check, so under
-// root (as in CI) the step runs in a child process that has given up root for "nobody".
-// Returns 1 when the step succeeded, 0 when it failed, -1 when the user could not be changed.
-int asUnprivilegedUser(const std::function<bool()>& step)
-{
-    if (geteuid() != 0)
-        return step() ? 1 : 0;
-    constexpr uid_t kNobody = 65534;
-    const pid_t child = fork();
-    if (child < 0)
-        return -1;
-    if (child == 0) {
-        if (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0)
-            _exit(2);
-        _exit(step() ? 0 : 1);
-    }
-    int status = 0;
-    if (waitpid(child, &status, 0) != child || !WIFEXITED(status))
-        return -1;
-    return WEXITSTATUS(status) == 2 ? -1 : WEXITSTATUS(status) == 0 ? 1 : 0;
-}
-
 } // namespace
+
+Q_DECLARE_METATYPE(testing::Scene)
 
 class TextFileTest : public QObject {
     Q_OBJECT
@@ -148,39 +122,153 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(file));
     }
 
-    // Where the directory takes no temporary file, a writable file is rewritten in place; a
-    // file that can't be written either stays as it was.
-    void replaceWithLineInLockedDirectory_data()
+    // The save on hostile and unlucky files. Each row is a scene in a child process of its
+    // own, the step saving in its folder "lumirett.ini" as the colour command does; afterwards
+    // every file involved is described (type, mode, owner, bytes, and "(new)" for another file
+    // under the name) and so is what the save told its caller.
+    void saveOnHostileFiles_data()
     {
-        QTest::addColumn<bool>("fileWritable");
-        QTest::addColumn<bool>("replaced");
-        QTest::addColumn<QByteArray>("after");
-        QTest::newRow("writable file") << true << true << QByteArray("255\r\n");
-        QTest::newRow("read-only file") << false << false << QByteArray("-2147483648\r\nold\r\n");
-    }
-    void replaceWithLineInLockedDirectory()
-    {
-        QFETCH(bool, fileWritable);
-        const QString locked = path(QStringLiteral("locked"));
-        const QString file = locked + QStringLiteral("/lumirett.ini");
-        QVERIFY(QDir().mkpath(locked));
-        QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        QVERIFY(writeFile(file, "-2147483648\r\nold\r\n"));
-        // The temporary directory itself must be open to the unprivileged user.
-        QVERIFY(::chmod(QFile::encodeName(m_dir.path()).constData(), 0755) == 0);
-        QVERIFY(::chmod(QFile::encodeName(file).constData(), fileWritable ? 0666 : 0444) == 0);
-        QVERIFY(::chmod(QFile::encodeName(locked).constData(), 0555) == 0);
+        QTest::addColumn<testing::Scene>("scene");
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<bool>("saved");
+        QTest::addColumn<QStringList>("after"); // empty: the scene unchanged
 
-        const int result = asUnprivilegedUser(
-            [&file] { return platform::replaceWithLine(file, QStringLiteral("255")); });
-        ::chmod(QFile::encodeName(locked).constData(), 0755);
-        if (result < 0)
-            QSKIP("could not run as a user whom permission bits stop");
-        QTEST(result == 1, "replaced");
-        QTEST(contents(file), "after");
-        QCOMPARE(QDir(locked).entryList(QDir::Files | QDir::Hidden),
-                 QStringList{QStringLiteral("lumirett.ini")});
-        QFile::remove(file);
+        const QString folder = QStringLiteral("a dir 0755 me");
+        const auto scene = [](QStringList entries) { return testing::Scene{.entries = entries}; };
+        const auto onSmallFileSystem = [](QStringList entries) {
+            return testing::Scene{.entries = entries, .smallFileSystem = QStringLiteral("a")};
+        };
+        const auto unprivileged = [](QStringList entries) {
+            return testing::Scene{.entries = entries, .unprivileged = true};
+        };
+        const auto inFolder = [](QStringList entries, const char* folder) {
+            return testing::Scene{.entries = entries, .folder = QString::fromLatin1(folder)};
+        };
+        const QStringList unchanged;
+
+        QTest::newRow("new file") << scene({folder}) << "255" << true
+                                  << QStringList{folder,
+                                                 R"(a/lumirett.ini file 0644 me "255\r\n" (new))"};
+        QTest::newRow("mode kept, file replaced whole")
+            << scene({folder, R"(a/lumirett.ini file 0664 me "-2147483648\r\nzwei\r\n")"}) << "-16"
+            << true << QStringList{folder, R"(a/lumirett.ini file 0664 me "-16\r\n" (new))"};
+        QTest::newRow("another user's file: owner, group and mode kept")
+            << scene({folder, R"(a/lumirett.ini file 0640 other "0\r\n")"}) << "255" << true
+            << QStringList{folder, R"(a/lumirett.ini file 0640 other "255\r\n" (new))"};
+
+        QTest::newRow("full file system")
+            << onSmallFileSystem(
+                   {folder, R"(a/lumirett.ini file 0644 me "255\r\n")", "a/fill file 0644 me ..."})
+            << "-16" << false << unchanged;
+        QTest::newRow("full file system, no file yet")
+            << onSmallFileSystem({folder, "a/fill file 0644 me ..."}) << "255" << false
+            << unchanged;
+        QTest::newRow("writes fail")
+            << testing::Scene{.entries = {folder, R"(a/lumirett.ini file 0644 me "255\r\n")"},
+                              .writesFail = true}
+            << "-16" << false << unchanged;
+        QTest::newRow("read-only folder, writes fail: rewrite in place keeps the old bytes")
+            << testing::Scene{.entries = {"a dir 0555 me",
+                                          R"(a/lumirett.ini file 0666 me "-2147483648\r\n")"},
+                              .unprivileged = true,
+                              .writesFail = true}
+            << "255" << false << unchanged;
+
+        QTest::newRow("read-only folder, writable file: rewritten in place, shorter")
+            << unprivileged(
+                   {"a dir 0555 me", R"(a/lumirett.ini file 0666 me "-2147483648\r\nalt\r\n")"})
+            << "255" << true
+            << QStringList{"a dir 0555 me", R"(a/lumirett.ini file 0666 me "255\r\n")"};
+        QTest::newRow("read-only folder, writable file: rewritten in place, longer")
+            << unprivileged({"a dir 0555 me", R"(a/lumirett.ini file 0666 me "0\r\n")"})
+            << "16777215" << true
+            << QStringList{"a dir 0555 me", R"(a/lumirett.ini file 0666 me "16777215\r\n")"};
+        QTest::newRow("read-only folder, read-only file")
+            << unprivileged({"a dir 0555 me", R"(a/lumirett.ini file 0444 me "-16\r\n")"}) << "255"
+            << false << unchanged;
+        QTest::newRow("read-only file")
+            << unprivileged({folder, R"(a/lumirett.ini file 0444 me "-16\r\n")"}) << "255" << false
+            << unchanged;
+
+        const QStringList othersFile = {"v dir 0755 other",
+                                        R"(v/farbe.ini file 0644 other "geheim\r\n")"};
+        QTest::newRow("another user's link in a sticky folder")
+            << inFolder(QStringList{"s dir 1777 me", "s/lumirett.ini link other ../v/farbe.ini"} +
+                            othersFile,
+                        "s")
+            << "255" << false << unchanged;
+        QTest::newRow("another user's dangling link in a sticky folder")
+            << inFolder(
+                   {"s dir 1777 me", "s/lumirett.ini link other ../v/neu.ini", "v dir 0777 me"},
+                   "s")
+            << "255" << false << unchanged;
+        QTest::newRow("own link to another user's link")
+            << scene(QStringList{folder, "a/lumirett.ini link me ../s/farbe.ini", "s dir 1777 me",
+                                 "s/farbe.ini link other ../v/farbe.ini"} +
+                     othersFile)
+            << "255" << false << unchanged;
+        QTest::newRow("link of the folder's owner: followed")
+            << inFolder({"f dir 0755 other", "f/lumirett.ini link other ../b/farbe.ini",
+                         "b dir 0755 me", R"(b/farbe.ini file 0644 me "0\r\n")"},
+                        "f")
+            << "255" << true
+            << QStringList{"f dir 0755 other", "f/lumirett.ini link other ../b/farbe.ini",
+                           "b dir 0755 me", R"(b/farbe.ini file 0644 me "255\r\n" (new))"};
+
+        QTest::newRow("own link: target replaced in its folder, the link stays")
+            << scene({folder, "a/lumirett.ini link me ../b/farbe.ini", "b dir 0750 me",
+                      R"(b/farbe.ini file 0640 me "0\r\n")"})
+            << "255" << true
+            << QStringList{folder, "a/lumirett.ini link me ../b/farbe.ini", "b dir 0750 me",
+                           R"(b/farbe.ini file 0640 me "255\r\n" (new))"};
+        QTest::newRow("own chain of links")
+            << scene({folder, "a/lumirett.ini link me zwei.ini",
+                      "a/zwei.ini link me ../b/farbe.ini", "b dir 0755 me",
+                      R"(b/farbe.ini file 0644 me "0\r\n")"})
+            << "-16" << true
+            << QStringList{folder, "a/lumirett.ini link me zwei.ini",
+                           "a/zwei.ini link me ../b/farbe.ini", "b dir 0755 me",
+                           R"(b/farbe.ini file 0644 me "-16\r\n" (new))"};
+        QTest::newRow("dangling own link")
+            << scene({folder, "a/lumirett.ini link me ../b/neu.ini", "b dir 0755 me"}) << "255"
+            << false << unchanged;
+        QTest::newRow("link to itself") << scene({folder, "a/lumirett.ini link me lumirett.ini"})
+                                        << "255" << false << unchanged;
+        // The device nodes are null devices of the scene's own: a save that replaced one would
+        // harm no other program.
+        QTest::newRow("own link to a device node")
+            << scene({folder, "a/lumirett.ini link me null", "a/null char 0666 me 1:3"}) << "255"
+            << false << unchanged;
+        QTest::newRow("device node")
+            << scene({folder, "a/lumirett.ini char 0666 me 1:3"}) << "255" << false << unchanged;
+        QTest::newRow("own link to a FIFO")
+            << scene({folder, "a/lumirett.ini link me rohr", "a/rohr fifo 0644 me"}) << "255"
+            << false << unchanged;
+        QTest::newRow("FIFO") << scene({folder, "a/lumirett.ini fifo 0644 me"}) << "255" << false
+                              << unchanged;
+        QTest::newRow("socket") << scene({folder, "a/lumirett.ini sock 0755 me"}) << "255" << false
+                                << unchanged;
+        QTest::newRow("directory")
+            << scene({folder, "a/lumirett.ini dir 0755 me"}) << "255" << false << unchanged;
+    }
+    void saveOnHostileFiles()
+    {
+        QFETCH(testing::Scene, scene);
+        QFETCH(QString, line);
+        QFETCH(bool, saved);
+        QFETCH(QStringList, after);
+        QTemporaryDir root;
+        QVERIFY(root.isValid());
+        const testing::SceneRun run = testing::runScene(root.path(), scene, [&line] {
+            return QByteArray(platform::replaceWithLine(QStringLiteral("lumirett.ini"), line)
+                                  ? "saved"
+                                  : "not saved");
+        });
+        if (run.status == testing::SceneRun::Status::Skipped)
+            QSKIP(qPrintable(run.why));
+        QVERIFY2(run.status == testing::SceneRun::Status::Done, qPrintable(run.why));
+        QCOMPARE(run.result, QByteArray(saved ? "saved" : "not saved"));
+        QCOMPARE(run.after, testing::sortedEntries(after.isEmpty() ? scene.entries : after));
     }
 };
 

@@ -1,0 +1,279 @@
+#include "platform/runtime/ownfile.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <string>
+#include <tuple>
+#include <utility>
+
+#include <fcntl.h>
+#include <sys/random.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+// The kernel's own limit on the links followed for one name.
+constexpr int kMaxLinks = 40;
+
+// An open file descriptor, closed when it goes; `close()` tells whether the close succeeded.
+class Fd {
+public:
+    explicit Fd(int fd = -1) : m_fd(fd) {}
+    Fd(Fd&& other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
+    Fd& operator=(Fd&& other) noexcept
+    {
+        std::swap(m_fd, other.m_fd);
+        return *this;
+    }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    ~Fd()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+
+    explicit operator bool() const { return m_fd >= 0; }
+    int get() const { return m_fd; }
+    bool close() { return ::close(std::exchange(m_fd, -1)) == 0; }
+
+private:
+    int m_fd;
+};
+
+// A name in an open folder, and what lies under it when it exists.
+struct Place {
+    Fd folder;
+    std::string name;
+    bool exists = false;
+    struct stat info = {};
+};
+
+bool sameFile(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Opens the folder part of `path` (relative to `base`) and gives the name after its last slash.
+// A path that ends in a slash, "." or ".." names a folder, never a file: no name then.
+Place placeOf(int base, const std::string& path)
+{
+    const auto slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string(".")
+                               : slash == 0               ? std::string("/")
+                                                          : path.substr(0, slash);
+    Place place;
+    place.name = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (place.name.empty() || place.name == "." || place.name == "..")
+        return place;
+    place.folder = Fd(::openat(base, folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    return place;
+}
+
+// The rule the kernel applies to links in sticky world-writable folders: a link is trusted
+// when the user running the program owns it, or when the folder's owner does.
+bool mayFollow(const struct stat& link, int folder)
+{
+    if (link.st_uid == ::geteuid())
+        return true;
+    struct stat info;
+    return ::fstat(folder, &info) == 0 && info.st_uid == link.st_uid;
+}
+
+std::optional<std::string> linkTarget(int folder, const std::string& name, off_t size)
+{
+    std::string target(static_cast<size_t>(size) + 1, '\0');
+    const ssize_t length = ::readlinkat(folder, name.c_str(), target.data(), target.size());
+    // A link that grew since its size was read is read by the next attempt, not cut.
+    if (length < 0 || static_cast<size_t>(length) >= target.size())
+        return std::nullopt;
+    target.resize(static_cast<size_t>(length));
+    return target;
+}
+
+// Follows `path` under the link rule to the name of the file it means. Nothing when a link is
+// refused, dangles or loops, or a folder on the way can't be opened; a missing name is a place
+// that does not exist. Each followed link is checked; the final file lies in the folder of the
+// last link's target, so that a replacement happens there and the links stay links.
+std::optional<Place> resolve(const QString& path)
+{
+    Place place = placeOf(AT_FDCWD, QFile::encodeName(path).toStdString());
+    for (int links = 0;; ++links) {
+        if (!place.folder)
+            return std::nullopt;
+        const int folder = place.folder.get();
+        if (::fstatat(folder, place.name.c_str(), &place.info, AT_SYMLINK_NOFOLLOW) != 0) {
+            // A followed link that dangles counts as missing, and nothing is created for it.
+            if (errno == ENOENT && links == 0)
+                return place;
+            return std::nullopt;
+        }
+        if (!S_ISLNK(place.info.st_mode)) {
+            place.exists = true;
+            return place;
+        }
+        if (links == kMaxLinks || !mayFollow(place.info, folder))
+            return std::nullopt;
+        const auto target = linkTarget(folder, place.name, place.info.st_size);
+        if (!target)
+            return std::nullopt;
+        place = placeOf(folder, *target);
+    }
+}
+
+std::optional<Place> resolveRegular(const QString& path)
+{
+    auto place = resolve(path);
+    if (place && place->exists && !S_ISREG(place->info.st_mode))
+        return std::nullopt;
+    return place;
+}
+
+// Opens an existing regular file at `place` without following a link or blocking, and checks
+// that it is still the file the place was resolved to.
+Fd openChecked(const Place& place, int access)
+{
+    Fd fd(::openat(place.folder.get(), place.name.c_str(),
+                   access | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW));
+    struct stat info;
+    if (!fd || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode) ||
+        !sameFile(info, place.info))
+        return Fd();
+    return fd;
+}
+
+bool writeAll(int fd, QByteArrayView bytes)
+{
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t written =
+            ::pwrite(fd, bytes.data() + done, static_cast<size_t>(bytes.size() - done), done);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        done += written;
+    }
+    return true;
+}
+
+// A name beside `name` that no other file has, created for writing with `mode` (less the umask).
+Fd createTemporary(int folder, const std::string& name, mode_t mode, std::string& temporary)
+{
+    static constexpr char kLetters[] =
+        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        unsigned char random[8] = {};
+        if (::getrandom(random, sizeof random, GRND_NONBLOCK) != sizeof random)
+            random[attempt % sizeof random] ^= static_cast<unsigned char>(::getpid() + attempt);
+        temporary = "." + name + ".";
+        for (const unsigned char byte : random)
+            temporary += kLetters[byte % (sizeof kLetters - 1)];
+        Fd fd(::openat(folder, temporary.c_str(),
+                       O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode));
+        if (fd || errno != EEXIST)
+            return fd;
+    }
+    return Fd();
+}
+
+// The replacement takes over the old file's owner and group where the process may give them (or
+// else the group alone), then its mode, after the owner, whose change may clear the set-id bits.
+bool takeOverOwnerAndMode(int fd, const struct stat& old)
+{
+    if ((old.st_uid != ::geteuid() || old.st_gid != ::getegid()) &&
+        ::fchown(fd, old.st_uid, old.st_gid) != 0)
+        std::ignore = ::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
+    return ::fchmod(fd, old.st_mode & 07777) == 0;
+}
+
+// Writes a temporary file in the place's folder and renames it over the name. On failure the
+// temporary file is gone, the old file untouched, and `createError` tells whether the temporary
+// file could not be created at all (0 when it could).
+bool replaceAtomically(const Place& place, QByteArrayView bytes, int& createError)
+{
+    std::string temporary;
+    Fd fd = createTemporary(place.folder.get(), place.name, place.exists ? 0600 : 0666, temporary);
+    createError = fd ? 0 : errno;
+    if (!fd)
+        return false;
+    bool ok = (!place.exists || takeOverOwnerAndMode(fd.get(), place.info)) &&
+              writeAll(fd.get(), bytes) && ::fsync(fd.get()) == 0;
+    ok = fd.close() && ok;
+    ok = ok && ::renameat(place.folder.get(), temporary.c_str(), place.folder.get(),
+                          place.name.c_str()) == 0;
+    if (!ok) {
+        ::unlinkat(place.folder.get(), temporary.c_str(), 0);
+        return false;
+    }
+    // The rename itself lasts once the folder is synced; a folder that can't be synced still
+    // holds the complete new file.
+    if (Fd folder{::openat(place.folder.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)})
+        ::fsync(folder.get());
+    return true;
+}
+
+// Rewrites the file itself: the new bytes over the old ones, synced, and only then the file cut
+// to their length, so that a failed write never leaves it shorter than it was.
+bool rewriteInPlace(const Place& place, QByteArrayView bytes)
+{
+    Fd fd = openChecked(place, O_WRONLY);
+    if (!fd)
+        return false;
+    const bool ok = writeAll(fd.get(), bytes) && ::fsync(fd.get()) == 0 &&
+                    ::ftruncate(fd.get(), bytes.size()) == 0 && ::fsync(fd.get()) == 0;
+    return fd.close() && ok;
+}
+
+bool folderTakesNoNewFile(int error)
+{
+    return error == EACCES || error == EPERM || error == EROFS;
+}
+
+} // namespace
+
+std::optional<QByteArray> readOwnFile(const QString& path, qsizetype maxBytes)
+{
+    const auto place = resolveRegular(path);
+    if (!place || !place->exists)
+        return std::nullopt;
+    const Fd fd = openChecked(*place, O_RDONLY);
+    if (!fd)
+        return std::nullopt;
+    QByteArray bytes(maxBytes, Qt::Uninitialized);
+    qsizetype done = 0;
+    while (done < maxBytes) {
+        const ssize_t got =
+            ::read(fd.get(), bytes.data() + done, static_cast<size_t>(maxBytes - done));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return std::nullopt;
+        if (got == 0)
+            break;
+        done += got;
+    }
+    bytes.truncate(done);
+    return bytes;
+}
+
+bool replaceOwnFile(const QString& path, QByteArrayView bytes)
+{
+    const auto place = resolveRegular(path);
+    if (!place)
+        return false;
+    // A file its owner made read-only stays as it is, though its folder would take a new one.
+    if (place->exists &&
+        ::faccessat(place->folder.get(), place->name.c_str(), W_OK, AT_EACCESS) != 0)
+        return false;
+    int createError = 0;
+    if (replaceAtomically(*place, bytes, createError))
+        return true;
+    return place->exists && folderTakesNoNewFile(createError) && rewriteInPlace(*place, bytes);
+}
+
+} // namespace platform
