@@ -168,7 +168,8 @@ void TDSLabel::paint(Canvas& canvas)
         canvas.fillRect(platform::toQRect(client));
     }
     canvas.setBrushStyle(Canvas::BrushStyle::Clear);
-    DoDrawText(client, static_cast<quint16>(dt::ExpandTabs | dt::WordBreak | alignmentFlag()));
+    DoDrawText(client, static_cast<quint16>(dt::ExpandTabs | dt::WordBreak |
+                                            platform::alignmentFlag(alignment())));
 }
 
 void TDSLabel::DoDrawText(platform::Rect& Rect, quint16 Flags)

@@ -27,6 +27,9 @@ inline constexpr unsigned CalcRect = 0x0400;
 inline constexpr unsigned NoPrefix = 0x0800;
 } // namespace dt
 
+// The DT_ alignment flag for a control's horizontal alignment: right, centred, else left.
+unsigned alignmentFlag(Qt::Alignment alignment);
+
 // The layouts' rectangle: four 16-bit coordinates, right and bottom exclusive. Coordinates that
 // are given or shifted beyond 16 bits wrap, as the layouts' arithmetic does.
 struct Rect {

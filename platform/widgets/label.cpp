@@ -105,15 +105,6 @@ void Label::setFontBold(bool bold)
     applyFont();
 }
 
-unsigned Label::alignmentFlag() const
-{
-    if (m_alignment & Qt::AlignRight)
-        return dt::Right;
-    if (m_alignment & Qt::AlignHCenter)
-        return dt::Center;
-    return dt::Left;
-}
-
 void Label::applyFont()
 {
     setFont(m_layoutFont.toFont());
@@ -142,7 +133,8 @@ void Label::paint(Canvas& canvas)
         canvas.fillRect(rect);
     }
     canvas.setBrushStyle(Canvas::BrushStyle::Clear);
-    drawCaption(canvas, rect, dt::ExpandTabs | (m_wordWrap ? dt::WordBreak : 0) | alignmentFlag());
+    drawCaption(canvas, rect,
+                dt::ExpandTabs | (m_wordWrap ? dt::WordBreak : 0) | alignmentFlag(m_alignment));
 }
 
 void Label::paintEvent(QPaintEvent* event)

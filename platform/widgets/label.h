@@ -53,9 +53,6 @@ public:
 
     Canvas& canvas() { return m_canvas; }
 
-    // The DT_ alignment flag for the label's alignment.
-    unsigned alignmentFlag() const;
-
 protected:
     // The label's painting; runs with a painter bound to canvas().
     virtual void paint(Canvas& canvas);

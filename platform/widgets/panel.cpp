@@ -140,12 +140,8 @@ void Panel::paintPanel(Canvas& canvas)
     canvas.setFontColor(toQColor(m_fontColor));
     if (m_caption.isEmpty())
         return;
-    unsigned flags = dt::SingleLine | dt::VCenter | dt::ExpandTabs;
-    if (m_alignment & Qt::AlignRight)
-        flags |= dt::Right;
-    else if (m_alignment & Qt::AlignHCenter)
-        flags |= dt::Center;
-    canvas.drawText(m_caption, rect, flags);
+    canvas.drawText(m_caption, rect,
+                    dt::SingleLine | dt::VCenter | dt::ExpandTabs | alignmentFlag(m_alignment));
 }
 
 void Panel::paintEvent(QPaintEvent* event)
