@@ -1,0 +1,68 @@
+// The base of the panel and the label: a caption in the control's colours and in the font its
+// layout names, painted on a canvas that keeps its state from one painting to the next.
+#pragma once
+
+#include "platform/widgets/canvas.h"
+#include "platform/widgets/color.h"
+#include "platform/widgets/fonts.h"
+
+#include <QString>
+#include <QWidget>
+
+namespace platform {
+
+class CaptionControl : public QWidget {
+    Q_OBJECT
+    Q_PROPERTY(QString caption READ caption WRITE setCaption)
+    Q_PROPERTY(Qt::Alignment alignment READ alignment WRITE setAlignment)
+    Q_PROPERTY(int color READ color WRITE setColor)
+    Q_PROPERTY(int fontColor READ fontColor WRITE setFontColor)
+    Q_PROPERTY(QString fontName READ fontName WRITE setFontName)
+    Q_PROPERTY(int fontHeight READ fontHeight WRITE setFontHeight)
+    Q_PROPERTY(bool fontBold READ fontBold WRITE setFontBold)
+
+public:
+    QString caption() const { return m_caption; }
+    void setCaption(const QString& caption);
+    Qt::Alignment alignment() const { return m_alignment; }
+    void setAlignment(Qt::Alignment alignment);
+    Color color() const { return m_color; }
+    void setColor(Color color);
+    Color fontColor() const { return m_fontColor; }
+    void setFontColor(Color color);
+    QString fontName() const { return m_layoutFont.name; }
+    void setFontName(const QString& name);
+    int fontHeight() const { return m_layoutFont.height; }
+    void setFontHeight(int height);
+    bool fontBold() const { return m_layoutFont.bold; }
+    void setFontBold(bool bold);
+
+    Canvas& canvas() { return m_canvas; }
+
+    // Whether a screen reader hears the caption without its access marks: "&&" as one "&",
+    // a single "&" left out.
+    virtual bool showsAccessLetter() const { return false; }
+
+protected:
+    CaptionControl(Qt::Alignment alignment, QWidget* parent);
+
+    // The control's painting; runs with a painter bound to canvas().
+    virtual void paint(Canvas& canvas) = 0;
+    // Runs after the caption or the font has changed, before the repaint; a control that takes
+    // its size from its text resizes here.
+    virtual void textChanged() {}
+
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void applyFont();
+
+    Canvas m_canvas;
+    QString m_caption;
+    Qt::Alignment m_alignment;
+    Color m_color = clBtnFace;
+    Color m_fontColor = clBlack;
+    LayoutFont m_layoutFont;
+};
+
+} // namespace platform
