@@ -39,9 +39,10 @@ public:
 
     Canvas& canvas() { return m_canvas; }
 
-    // Whether a screen reader hears the caption without its access marks: "&&" as one "&",
-    // a single "&" left out.
-    virtual bool showsAccessLetter() const { return false; }
+    // Whether an "&" in the caption marks the letter after it as the access letter, as the
+    // control draws it, rather than standing for itself; a screen reader then hears "&&" as
+    // one "&" and leaves a single "&" out.
+    virtual bool showsAccessLetter() const { return true; }
 
 protected:
     CaptionControl(Qt::Alignment alignment, QWidget* parent);
