@@ -8,9 +8,8 @@
 namespace platform {
 
 CaptionControl::CaptionControl(Qt::Alignment alignment, QWidget* parent)
-    : QWidget(parent), m_alignment(alignment)
+    : QWidget(parent), FontProperties(static_cast<QWidget&>(*this)), m_alignment(alignment)
 {
-    applyFont();
 }
 
 void CaptionControl::setCaption(const QString& caption)
@@ -36,45 +35,6 @@ void CaptionControl::setColor(Color color)
     if (color == m_color)
         return;
     m_color = color;
-    update();
-}
-
-void CaptionControl::setFontColor(Color color)
-{
-    if (color == m_fontColor)
-        return;
-    m_fontColor = color;
-    update();
-}
-
-void CaptionControl::setFontName(const QString& name)
-{
-    if (name == m_layoutFont.name)
-        return;
-    m_layoutFont.name = name;
-    applyFont();
-}
-
-void CaptionControl::setFontHeight(int height)
-{
-    if (height == m_layoutFont.height)
-        return;
-    m_layoutFont.height = height;
-    applyFont();
-}
-
-void CaptionControl::setFontBold(bool bold)
-{
-    if (bold == m_layoutFont.bold)
-        return;
-    m_layoutFont.bold = bold;
-    applyFont();
-}
-
-void CaptionControl::applyFont()
-{
-    setFont(m_layoutFont.toFont());
-    textChanged();
     update();
 }
 

@@ -4,14 +4,14 @@
 
 #include "platform/widgets/canvas.h"
 #include "platform/widgets/color.h"
-#include "platform/widgets/fonts.h"
+#include "platform/widgets/font_properties.h"
 
 #include <QString>
 #include <QWidget>
 
 namespace platform {
 
-class CaptionControl : public QWidget {
+class CaptionControl : public QWidget, public FontProperties {
     Q_OBJECT
     Q_PROPERTY(QString caption READ caption WRITE setCaption)
     Q_PROPERTY(Qt::Alignment alignment READ alignment WRITE setAlignment)
@@ -28,14 +28,6 @@ public:
     void setAlignment(Qt::Alignment alignment);
     Color color() const { return m_color; }
     void setColor(Color color);
-    Color fontColor() const { return m_fontColor; }
-    void setFontColor(Color color);
-    QString fontName() const { return m_layoutFont.name; }
-    void setFontName(const QString& name);
-    int fontHeight() const { return m_layoutFont.height; }
-    void setFontHeight(int height);
-    bool fontBold() const { return m_layoutFont.bold; }
-    void setFontBold(bool bold);
 
     Canvas& canvas() { return m_canvas; }
 
@@ -53,17 +45,14 @@ protected:
     // its size from its text resizes here.
     virtual void textChanged() {}
 
+    void fontApplied() override { textChanged(); }
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void applyFont();
-
     Canvas m_canvas;
     QString m_caption;
     Qt::Alignment m_alignment;
     Color m_color = clBtnFace;
-    Color m_fontColor = clBlack;
-    LayoutFont m_layoutFont;
 };
 
 } // namespace platform
