@@ -76,11 +76,8 @@ public:
 
     const QFont& font() const { return m_font; }
     void setFont(const QFont& font) { m_font = font; }
-    QColor fontColor() const { return m_fontColor; }
     void setFontColor(const QColor& color) { m_fontColor = color; }
-    QColor brushColor() const { return m_brushColor; }
     void setBrushColor(const QColor& color) { m_brushColor = color; }
-    BrushStyle brushStyle() const { return m_brushStyle; }
     void setBrushStyle(BrushStyle style) { m_brushStyle = style; }
 
     // The painter bound now, or null outside a painting.
