@@ -143,8 +143,6 @@ TDSLabel::TDSLabel(QWidget* parent) : Label(parent)
     m_Shadow->m_DisabledColor = platform::clBtnShadow;
 }
 
-TDSLabel::~TDSLabel() { m_Shadow.reset(); }
-
 void TDSLabel::StyleChanged(TShadow* Sender)
 {
     Q_UNUSED(Sender);
