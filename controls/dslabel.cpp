@@ -1,7 +1,5 @@
 #include "controls/dslabel.h"
 
-#include "platform/runtime/shortstring.h"
-
 #include <QDynamicPropertyChangeEvent>
 #include <QEvent>
 #include <QMetaType>
@@ -145,8 +143,6 @@ TDSLabel::TDSLabel(QWidget* parent) : Label(parent)
     m_Shadow->m_DisabledColor = platform::clBtnShadow;
 }
 
-TDSLabel::~TDSLabel() { m_Shadow.reset(); }
-
 void TDSLabel::StyleChanged(TShadow* Sender)
 {
     Q_UNUSED(Sender);
@@ -161,23 +157,15 @@ void TDSLabel::SetShadow(const TShadow& Value)
 
 void TDSLabel::paint(Canvas& canvas)
 {
+    paintBackground(canvas);
     platform::Rect client = platform::makeRect(0, 0, width(), height());
-    if (!transparent()) {
-        canvas.setBrushColor(platform::toQColor(color()));
-        canvas.setBrushStyle(Canvas::BrushStyle::Solid);
-        canvas.fillRect(platform::toQRect(client));
-    }
-    canvas.setBrushStyle(Canvas::BrushStyle::Clear);
-    DoDrawText(client, static_cast<quint16>(dt::ExpandTabs | dt::WordBreak | alignmentFlag()));
+    DoDrawText(client, static_cast<quint16>(dt::ExpandTabs | dt::WordBreak |
+                                            platform::alignmentFlag(alignment())));
 }
 
 void TDSLabel::DoDrawText(platform::Rect& Rect, quint16 Flags)
 {
-    QString text = platform::shortString(caption());
-    if ((Flags & dt::CalcRect) && (text.isEmpty() || (showAccelChar() && text == u"&")))
-        text = QStringLiteral(" ");
-    if (!showAccelChar())
-        Flags |= dt::NoPrefix;
+    const DrawnCaption drawn = drawnCaption(Flags);
     Canvas& surface = canvas();
     surface.setFont(font());
     platform::Rect work = Rect;
@@ -187,14 +175,14 @@ void TDSLabel::DoDrawText(platform::Rect& Rect, quint16 Flags)
         const Step step = directionStep(m_Shadow->Direction());
         for (int k = m_Shadow->Offset(); k >= 1; --k) {
             platform::offsetRect(work, step.dx * k, step.dy * k);
-            surface.drawText(text, work, Flags);
+            surface.drawText(drawn.text, work, drawn.flags);
             if (m_Shadow->Style() == tsPlain)
                 break;
             work = Rect;
         }
     }
-    surface.setFontColor(platform::toQColor(isEnabled() ? fontColor() : platform::clGrayText));
-    surface.drawText(text, Rect, Flags);
+    surface.setFontColor(platform::toQColor(textColor()));
+    surface.drawText(drawn.text, Rect, drawn.flags);
 }
 
 bool TDSLabel::event(QEvent* event)

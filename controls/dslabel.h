@@ -87,7 +87,6 @@ public:
     using enum TShadowStyle;
 
     explicit TDSLabel(QWidget* parent = nullptr);
-    ~TDSLabel() override;
 
     TShadow& Shadow() { return *m_Shadow; }
     const TShadow& Shadow() const { return *m_Shadow; }

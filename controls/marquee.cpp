@@ -24,15 +24,12 @@ constexpr std::array<unsigned, 3> kAlignment = {platform::dt::Center, platform::
 
 TMarquee::TMarquee(QWidget* parent) : Panel(parent)
 {
+    // A new timer is stopped; Active, ScrollDown and Justify start from their initialisers.
     m_ScrollTimer = new QTimer(this);
-    m_ScrollTimer->stop();
     m_ScrollTimer->setInterval(kScrollInterval);
     connect(m_ScrollTimer, &QTimer::timeout, this, [this] { TimerTick(m_ScrollTimer); });
     resize(100, height());
     resize(width(), 75);
-    m_Active = false;
-    m_ScrollDown = false;
-    m_Justify = tjCenter;
     setBevelWidth(3);
 }
 

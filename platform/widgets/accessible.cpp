@@ -1,8 +1,7 @@
 #include "platform/widgets/accessible.h"
 
+#include "platform/widgets/caption_control.h"
 #include "platform/widgets/image.h"
-#include "platform/widgets/label.h"
-#include "platform/widgets/panel.h"
 
 #include <QAccessibleWidget>
 #include <QString>
@@ -48,7 +47,8 @@ QString withoutAccessMarks(const QString& caption)
 
 class CaptionedControl : public QAccessibleWidget {
 public:
-    explicit CaptionedControl(QWidget* widget) : QAccessibleWidget(widget, QAccessible::StaticText)
+    explicit CaptionedControl(CaptionControl* control)
+        : QAccessibleWidget(control, QAccessible::StaticText)
     {
     }
 
@@ -70,12 +70,9 @@ public:
 private:
     QString caption() const
     {
-        if (const auto* label = qobject_cast<const Label*>(widget()))
-            return label->showAccelChar() ? withoutAccessMarks(label->caption())
-                                          : label->caption();
-        if (const auto* panel = qobject_cast<const Panel*>(widget()))
-            return panel->caption();
-        return {};
+        const auto* control = static_cast<const CaptionControl*>(widget());
+        return control->showsAccessLetter() ? withoutAccessMarks(control->caption())
+                                            : control->caption();
     }
 };
 
@@ -104,9 +101,9 @@ QAccessibleInterface* accessibleControl(const QString& className, QObject* objec
     auto* widget = qobject_cast<QWidget*>(object);
     if (!widget)
         return nullptr;
-    if (className == QLatin1String(Panel::staticMetaObject.className())
-        || className == QLatin1String(Label::staticMetaObject.className()))
-        return new CaptionedControl(widget);
+    auto* control = qobject_cast<CaptionControl*>(object);
+    if (control && className == QLatin1String(CaptionControl::staticMetaObject.className()))
+        return new CaptionedControl(control);
     if (className == QLatin1String(Image::staticMetaObject.className()))
         return new Picture(widget);
     return nullptr;

@@ -11,8 +11,8 @@ namespace platform {
 // Adds the program's controls to Qt's accessibility; the application object runs it once.
 void installAccessibility();
 
-// The factory that installAccessibility() installs: an interface for platform::Panel,
-// platform::Label (and the controls built on them) and platform::Image, else none.
+// The factory that installAccessibility() installs: an interface for platform::CaptionControl
+// (the panels, the labels and the controls built on them) and platform::Image, else none.
 QAccessibleInterface* accessibleControl(const QString& className, QObject* object);
 
 // Tells a screen reader that `control` reads differently now (its caption changed), so a new

@@ -1,6 +1,6 @@
 #include "platform/widgets/bitbutton.h"
 
-#include "platform/widgets/fonts.h"
+#include "platform/widgets/color.h"
 
 #include <QFontMetrics>
 #include <QStyle>
@@ -9,7 +9,10 @@
 
 namespace platform {
 
-BitButton::BitButton(QWidget* parent) : QPushButton(parent) { applyFont(); }
+BitButton::BitButton(QWidget* parent)
+    : QPushButton(parent), FontProperties(static_cast<QWidget&>(*this))
+{
+}
 
 void BitButton::setKind(Kind kind)
 {
@@ -37,44 +40,6 @@ void BitButton::setSpacing(int spacing)
     if (spacing == m_spacing)
         return;
     m_spacing = spacing;
-    update();
-}
-
-void BitButton::setFontColor(Color color)
-{
-    if (color == m_fontColor)
-        return;
-    m_fontColor = color;
-    update();
-}
-
-void BitButton::setFontName(const QString& name)
-{
-    if (name == m_layoutFont.name)
-        return;
-    m_layoutFont.name = name;
-    applyFont();
-}
-
-void BitButton::setFontHeight(int height)
-{
-    if (height == m_layoutFont.height)
-        return;
-    m_layoutFont.height = height;
-    applyFont();
-}
-
-void BitButton::setFontBold(bool bold)
-{
-    if (bold == m_layoutFont.bold)
-        return;
-    m_layoutFont.bold = bold;
-    applyFont();
-}
-
-void BitButton::applyFont()
-{
-    setFont(m_layoutFont.toFont());
     update();
 }
 
@@ -133,7 +98,7 @@ void BitButton::paintEvent(QPaintEvent* /*event*/)
     const Layout placed = layout();
     if (!icon().isNull())
         icon().paint(&painter, placed.glyph.translated(shift), Qt::AlignCenter, mode);
-    painter.setPen(isEnabled() ? toQColor(m_fontColor)
+    painter.setPen(isEnabled() ? toQColor(fontColor())
                                : palette().color(QPalette::Disabled, QPalette::ButtonText));
     painter.drawText(placed.caption.translated(shift), Qt::AlignCenter | Qt::TextShowMnemonic,
                      text());

@@ -2,8 +2,7 @@
 // set distance from the left edge and the caption centred in the room between picture and right edge.
 #pragma once
 
-#include "platform/widgets/color.h"
-#include "platform/widgets/fonts.h"
+#include "platform/widgets/font_properties.h"
 
 #include <QPushButton>
 #include <QRect>
@@ -11,7 +10,7 @@
 
 namespace platform {
 
-class BitButton : public QPushButton {
+class BitButton : public QPushButton, public FontProperties {
     Q_OBJECT
     Q_PROPERTY(Kind kind READ kind WRITE setKind)
     Q_PROPERTY(int margin READ margin WRITE setMargin)
@@ -36,14 +35,6 @@ public:
     // Distance between glyph and caption; -1 centres the caption in the room right of the glyph.
     int spacing() const { return m_spacing; }
     void setSpacing(int spacing);
-    Color fontColor() const { return m_fontColor; }
-    void setFontColor(Color color);
-    QString fontName() const { return m_layoutFont.name; }
-    void setFontName(const QString& name);
-    int fontHeight() const { return m_layoutFont.height; }
-    void setFontHeight(int height);
-    bool fontBold() const { return m_layoutFont.bold; }
-    void setFontBold(bool bold);
 
     // Where the glyph and the caption go inside the button's rectangle.
     QRect glyphRect() const;
@@ -59,15 +50,12 @@ private:
     };
 
     Layout layout() const;
-    void applyFont();
     QSize glyphSize() const;
     int captionWidth() const;
 
     Kind m_kind = Custom;
     int m_margin = -1;
     int m_spacing = 4;
-    Color m_fontColor = clBlack;
-    LayoutFont m_layoutFont;
 };
 
 } // namespace platform

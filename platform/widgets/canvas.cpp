@@ -34,6 +34,15 @@ int qtTextFlags(unsigned flags)
 
 } // namespace
 
+unsigned alignmentFlag(Qt::Alignment alignment)
+{
+    if (alignment & Qt::AlignRight)
+        return dt::Right;
+    if (alignment & Qt::AlignHCenter)
+        return dt::Center;
+    return dt::Left;
+}
+
 Rect makeRect(int left, int top, int right, int bottom)
 {
     return {static_cast<qint16>(left), static_cast<qint16>(top), static_cast<qint16>(right),

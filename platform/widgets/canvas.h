@@ -27,6 +27,9 @@ inline constexpr unsigned CalcRect = 0x0400;
 inline constexpr unsigned NoPrefix = 0x0800;
 } // namespace dt
 
+// The DT_ alignment flag for a control's horizontal alignment: right, centred, else left.
+unsigned alignmentFlag(Qt::Alignment alignment);
+
 // The layouts' rectangle: four 16-bit coordinates, right and bottom exclusive. Coordinates that
 // are given or shifted beyond 16 bits wrap, as the layouts' arithmetic does.
 struct Rect {
@@ -73,11 +76,8 @@ public:
 
     const QFont& font() const { return m_font; }
     void setFont(const QFont& font) { m_font = font; }
-    QColor fontColor() const { return m_fontColor; }
     void setFontColor(const QColor& color) { m_fontColor = color; }
-    QColor brushColor() const { return m_brushColor; }
     void setBrushColor(const QColor& color) { m_brushColor = color; }
-    BrushStyle brushStyle() const { return m_brushStyle; }
     void setBrushStyle(BrushStyle style) { m_brushStyle = style; }
 
     // The painter bound now, or null outside a painting.

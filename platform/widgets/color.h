@@ -15,12 +15,9 @@ inline constexpr Color clRed = 0x0000FF;
 inline constexpr Color clBlue = 0xFF0000;
 inline constexpr Color clGray = 0x808080;
 inline constexpr Color clWhite = 0xFFFFFF;
-inline constexpr Color clWindow = -6;
-inline constexpr Color clWindowText = -9;
 inline constexpr Color clBtnFace = -16;
 inline constexpr Color clBtnShadow = -17;
 inline constexpr Color clGrayText = -18;
-inline constexpr Color clBtnHighlight = -21;
 
 // The colour to paint with; system colours come from the application's palette.
 QColor toQColor(Color color);

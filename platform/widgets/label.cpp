@@ -1,34 +1,12 @@
 #include "platform/widgets/label.h"
 
 #include "platform/runtime/shortstring.h"
-#include "platform/widgets/accessible.h"
-#include "platform/widgets/fonts.h"
 
 #include <QEvent>
-#include <QPaintEvent>
-#include <QPainter>
 
 namespace platform {
 
-Label::Label(QWidget* parent) : QWidget(parent) { applyFont(); }
-
-void Label::setCaption(const QString& caption)
-{
-    if (caption == m_caption)
-        return;
-    m_caption = caption;
-    adjustBounds();
-    update();
-    announceNameChange(this);
-}
-
-void Label::setAlignment(Qt::Alignment alignment)
-{
-    if (alignment == m_alignment)
-        return;
-    m_alignment = alignment;
-    update();
-}
+Label::Label(QWidget* parent) : CaptionControl(Qt::AlignLeft, parent) {}
 
 void Label::setAutoSize(bool autoSize)
 {
@@ -65,99 +43,57 @@ void Label::setWordWrap(bool wrap)
     update();
 }
 
-void Label::setColor(Color color)
+Label::DrawnCaption Label::drawnCaption(unsigned flags) const
 {
-    if (color == m_color)
-        return;
-    m_color = color;
-    update();
-}
-
-void Label::setFontColor(Color color)
-{
-    if (color == m_fontColor)
-        return;
-    m_fontColor = color;
-    update();
-}
-
-void Label::setFontName(const QString& name)
-{
-    if (name == m_layoutFont.name)
-        return;
-    m_layoutFont.name = name;
-    applyFont();
-}
-
-void Label::setFontHeight(int height)
-{
-    if (height == m_layoutFont.height)
-        return;
-    m_layoutFont.height = height;
-    applyFont();
-}
-
-void Label::setFontBold(bool bold)
-{
-    if (bold == m_layoutFont.bold)
-        return;
-    m_layoutFont.bold = bold;
-    applyFont();
-}
-
-unsigned Label::alignmentFlag() const
-{
-    if (m_alignment & Qt::AlignRight)
-        return dt::Right;
-    if (m_alignment & Qt::AlignHCenter)
-        return dt::Center;
-    return dt::Left;
-}
-
-void Label::applyFont()
-{
-    setFont(m_layoutFont.toFont());
-    adjustBounds();
-    update();
-}
-
-void Label::drawCaption(Canvas& canvas, QRect& rect, unsigned flags)
-{
-    QString text = shortString(m_caption);
+    QString text = shortString(caption());
     if ((flags & dt::CalcRect) && (text.isEmpty() || (m_showAccelChar && text == u"&")))
         text = QStringLiteral(" ");
     if (!m_showAccelChar)
         flags |= dt::NoPrefix;
+    return {text, flags};
+}
+
+Color Label::textColor() const
+{
+    return isEnabled() ? fontColor() : clGrayText;
+}
+
+void Label::paintBackground(Canvas& canvas)
+{
+    if (!m_transparent) {
+        canvas.setBrushColor(toQColor(color()));
+        canvas.setBrushStyle(Canvas::BrushStyle::Solid);
+        canvas.fillRect(rect());
+    }
+    canvas.setBrushStyle(Canvas::BrushStyle::Clear);
+}
+
+void Label::drawCaption(Canvas& canvas, QRect& rect, unsigned flags)
+{
+    const DrawnCaption drawn = drawnCaption(flags);
     canvas.setFont(font());
-    canvas.setFontColor(isEnabled() ? toQColor(m_fontColor) : toQColor(clGrayText));
-    canvas.drawText(text, rect, flags);
+    canvas.setFontColor(toQColor(textColor()));
+    canvas.drawText(drawn.text, rect, drawn.flags);
 }
 
 void Label::paint(Canvas& canvas)
 {
+    paintBackground(canvas);
     QRect rect = this->rect();
-    if (!m_transparent) {
-        canvas.setBrushColor(toQColor(m_color));
-        canvas.setBrushStyle(Canvas::BrushStyle::Solid);
-        canvas.fillRect(rect);
-    }
-    canvas.setBrushStyle(Canvas::BrushStyle::Clear);
-    drawCaption(canvas, rect, dt::ExpandTabs | (m_wordWrap ? dt::WordBreak : 0) | alignmentFlag());
+    drawCaption(canvas, rect,
+                dt::ExpandTabs | (m_wordWrap ? dt::WordBreak : 0) | alignmentFlag(alignment()));
 }
 
-void Label::paintEvent(QPaintEvent* event)
+void Label::textChanged()
 {
-    QPainter painter(this);
-    painter.setClipRegion(event->region());
-    const Canvas::Binding binding(m_canvas, painter);
-    paint(m_canvas);
+    adjustBounds();
 }
 
 void Label::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::EnabledChange)
         update();
-    QWidget::changeEvent(event);
+    CaptionControl::changeEvent(event);
 }
 
 void Label::adjustBounds()
@@ -165,7 +101,7 @@ void Label::adjustBounds()
     if (!m_autoSize)
         return;
     QRect rect(0, 0, m_wordWrap ? width() : 0, 0);
-    drawCaption(m_canvas, rect, dt::CalcRect | dt::ExpandTabs | (m_wordWrap ? dt::WordBreak : 0));
+    drawCaption(canvas(), rect, dt::CalcRect | dt::ExpandTabs | (m_wordWrap ? dt::WordBreak : 0));
     resize(rect.width(), rect.height());
 }
 

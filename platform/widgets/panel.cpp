@@ -1,28 +1,14 @@
 #include "platform/widgets/panel.h"
 
-#include "platform/widgets/accessible.h"
-#include "platform/widgets/fonts.h"
-
-#include <QPaintEvent>
 #include <QPainter>
 #include <QtWidgets/qdrawutil.h>
 
 namespace platform {
 
-Panel::Panel(QWidget* parent) : QWidget(parent)
+Panel::Panel(QWidget* parent) : CaptionControl(Qt::AlignHCenter, parent)
 {
     // The panel paints every pixel itself, so Qt need not erase behind it.
     setAttribute(Qt::WA_OpaquePaintEvent);
-    applyFont();
-}
-
-void Panel::setCaption(const QString& caption)
-{
-    if (caption == m_caption)
-        return;
-    m_caption = caption;
-    update();
-    announceNameChange(this);
 }
 
 void Panel::setBevelOuter(Bevel bevel)
@@ -57,65 +43,9 @@ void Panel::setBorderWidth(int width)
     update();
 }
 
-void Panel::setAlignment(Qt::Alignment alignment)
-{
-    if (alignment == m_alignment)
-        return;
-    m_alignment = alignment;
-    update();
-}
-
-void Panel::setColor(Color color)
-{
-    if (color == m_color)
-        return;
-    m_color = color;
-    update();
-}
-
-void Panel::setFontColor(Color color)
-{
-    if (color == m_fontColor)
-        return;
-    m_fontColor = color;
-    update();
-}
-
-void Panel::setFontName(const QString& name)
-{
-    if (name == m_layoutFont.name)
-        return;
-    m_layoutFont.name = name;
-    applyFont();
-}
-
-void Panel::setFontHeight(int height)
-{
-    if (height == m_layoutFont.height)
-        return;
-    m_layoutFont.height = height;
-    applyFont();
-}
-
-void Panel::setFontBold(bool bold)
-{
-    if (bold == m_layoutFont.bold)
-        return;
-    m_layoutFont.bold = bold;
-    applyFont();
-}
-
-void Panel::applyFont()
-{
-    setFont(m_layoutFont.toFont());
-    update();
-}
-
 void Panel::invalidateRect(const Rect& rect) { update(toQRect(rect)); }
 
-void Panel::paint(Canvas& canvas) { paintPanel(canvas); }
-
-void Panel::paintPanel(Canvas& canvas)
+void Panel::paint(Canvas& canvas)
 {
     QPainter& painter = *canvas.painter();
     const QPalette& pal = palette();
@@ -128,32 +58,20 @@ void Panel::paintPanel(Canvas& canvas)
     };
     bevel(m_bevelOuter);
     if (m_borderWidth > 0) {
-        painter.fillRect(rect, toQColor(m_color));
+        painter.fillRect(rect, toQColor(color()));
         rect.adjust(m_borderWidth, m_borderWidth, -m_borderWidth, -m_borderWidth);
     }
     bevel(m_bevelInner);
 
-    canvas.setBrushColor(toQColor(m_color));
+    canvas.setBrushColor(toQColor(color()));
     canvas.setBrushStyle(Canvas::BrushStyle::Solid);
     canvas.fillRect(rect);
     canvas.setFont(font());
-    canvas.setFontColor(toQColor(m_fontColor));
-    if (m_caption.isEmpty())
+    canvas.setFontColor(toQColor(fontColor()));
+    if (caption().isEmpty())
         return;
-    unsigned flags = dt::SingleLine | dt::VCenter | dt::ExpandTabs;
-    if (m_alignment & Qt::AlignRight)
-        flags |= dt::Right;
-    else if (m_alignment & Qt::AlignHCenter)
-        flags |= dt::Center;
-    canvas.drawText(m_caption, rect, flags);
-}
-
-void Panel::paintEvent(QPaintEvent* event)
-{
-    QPainter painter(this);
-    painter.setClipRegion(event->region());
-    const Canvas::Binding binding(m_canvas, painter);
-    paint(m_canvas);
+    canvas.drawText(caption(), rect,
+                    dt::SingleLine | dt::VCenter | dt::ExpandTabs | alignmentFlag(alignment()));
 }
 
 } // namespace platform

@@ -89,6 +89,9 @@ private Q_SLOTS:
         QTest::newRow("empty caption reads the hint") << "" << "freier\nSpeicher" << "lang"
                                                       << "freier Speicher" << "lang";
         QTest::newRow("nothing") << "" << "" << "" << "" << "";
+        // A panel draws "&" as the mark of an access letter, and reads as it shows.
+        QTest::newRow("access marks")
+            << "&A && B" << QString() << QString() << "A & B" << QString();
     }
     void panelHints()
     {

@@ -1,4 +1,5 @@
-// The glyph button: where glyph and caption go for each margin and spacing, and the OK kind.
+// The glyph button: where glyph and caption go for each margin and spacing, the OK kind, and
+// the properties a layout sets.
 #include "platform/widgets/bitbutton.h"
 
 #include <QStyle>
@@ -76,6 +77,29 @@ private Q_SLOTS:
         button.setFontBold(true);
         QCOMPARE(button.font().pixelSize(), 12);
         QVERIFY(button.font().bold());
+    }
+
+    // A layout sets these by name; each holds a value other than the button's default.
+    void layoutSetsEveryProperty_data()
+    {
+        QTest::addColumn<QByteArray>("property");
+        QTest::addColumn<QVariant>("value");
+        QTest::newRow("kind") << QByteArray("kind") << QVariant::fromValue(platform::BitButton::Ok);
+        QTest::newRow("margin") << QByteArray("margin") << QVariant(2);
+        QTest::newRow("spacing") << QByteArray("spacing") << QVariant(-1);
+        QTest::newRow("fontColor") << QByteArray("fontColor") << QVariant(0xFF0000);
+        QTest::newRow("fontName") << QByteArray("fontName") << QVariant(QStringLiteral("System"));
+        QTest::newRow("fontHeight") << QByteArray("fontHeight") << QVariant(12);
+        QTest::newRow("fontBold") << QByteArray("fontBold") << QVariant(true);
+    }
+    void layoutSetsEveryProperty()
+    {
+        QFETCH(QByteArray, property);
+        QFETCH(QVariant, value);
+        platform::BitButton button;
+        QVERIFY(button.property(property.constData()) != value);
+        QVERIFY(button.setProperty(property.constData(), value));
+        QCOMPARE(button.property(property.constData()), value);
     }
 };
 

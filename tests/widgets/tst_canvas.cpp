@@ -1,5 +1,6 @@
 // The canvas and what the controls draw with: 16-bit rectangles, text metrics and text output,
-// the off-screen picture, its block copy, and the panel's invalidation without erase.
+// the alignment flag, the off-screen picture, its block copy, and the panel's invalidation
+// without erase.
 #include "fakes/pixel_helpers.h"
 #include "platform/widgets/canvas.h"
 #include "platform/widgets/panel.h"
@@ -43,6 +44,8 @@ private slots:
     void internalLeading_data();
     void internalLeading();
     void drawTextNeedsASurface();
+    void alignmentFlag_data();
+    void alignmentFlag();
     void drawTextClipsToRect();
     void calcRectMeasures();
     void bitmapSizes();
@@ -50,6 +53,27 @@ private slots:
     void copyRect();
     void invalidateRectRepaintsOnlyThatRect();
 };
+
+void TestCanvas::alignmentFlag_data()
+{
+    QTest::addColumn<Qt::Alignment>("alignment");
+    QTest::addColumn<unsigned>("flag");
+    QTest::newRow("none") << Qt::Alignment() << dt::Left;
+    QTest::newRow("left") << Qt::Alignment(Qt::AlignLeft) << dt::Left;
+    QTest::newRow("centred") << Qt::Alignment(Qt::AlignHCenter) << dt::Center;
+    QTest::newRow("right") << Qt::Alignment(Qt::AlignRight) << dt::Right;
+    QTest::newRow("centred both ways") << Qt::Alignment(Qt::AlignCenter) << dt::Center;
+    QTest::newRow("right, vertically centred") << (Qt::AlignRight | Qt::AlignVCenter) << dt::Right;
+    QTest::newRow("justified reads as left") << Qt::Alignment(Qt::AlignJustify) << dt::Left;
+    QTest::newRow("left, bottom") << (Qt::AlignLeft | Qt::AlignBottom) << dt::Left;
+}
+
+void TestCanvas::alignmentFlag()
+{
+    QFETCH(Qt::Alignment, alignment);
+    QFETCH(unsigned, flag);
+    QCOMPARE(platform::alignmentFlag(alignment), flag);
+}
 
 void TestCanvas::rectConversions()
 {

@@ -1,0 +1,49 @@
+#include "platform/widgets/caption_control.h"
+
+#include "platform/widgets/accessible.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+
+namespace platform {
+
+CaptionControl::CaptionControl(Qt::Alignment alignment, QWidget* parent)
+    : QWidget(parent), FontProperties(static_cast<QWidget&>(*this)), m_alignment(alignment)
+{
+}
+
+void CaptionControl::setCaption(const QString& caption)
+{
+    if (caption == m_caption)
+        return;
+    m_caption = caption;
+    textChanged();
+    update();
+    announceNameChange(this);
+}
+
+void CaptionControl::setAlignment(Qt::Alignment alignment)
+{
+    if (alignment == m_alignment)
+        return;
+    m_alignment = alignment;
+    update();
+}
+
+void CaptionControl::setColor(Color color)
+{
+    if (color == m_color)
+        return;
+    m_color = color;
+    update();
+}
+
+void CaptionControl::paintEvent(QPaintEvent* event)
+{
+    QPainter painter(this);
+    painter.setClipRegion(event->region());
+    const Canvas::Binding binding(m_canvas, painter);
+    paint(m_canvas);
+}
+
+} // namespace platform

@@ -1,0 +1,245 @@
+// The bevelled panel: the bands its bevel settings paint from the edge inwards, the caption in
+// the interior by its alignment and colour, and the font its painting leaves on its canvas.
+#include "fakes/pixel_helpers.h"
+#include "platform/widgets/panel.h"
+
+#include <QPainter>
+#include <QtTest>
+
+using platform::Panel;
+using namespace testpixels;
+
+namespace {
+
+constexpr QRgb kLight = 0xFFFFFFFF; // the fixed look's light bevel colour
+constexpr QRgb kGreen = 0xFF00FF00; // the panel's colour in these tests
+constexpr QRgb kBlue = 0xFF0000FF;  // its font colour
+constexpr QRgb kUnder = 0xFF000000; // what lies behind the panel
+constexpr platform::Color kGreenValue = 0x00FF00;
+constexpr platform::Color kBlueValue = 0xFF0000;
+constexpr QSize kSize(60, 30);
+
+QImage render(QWidget& widget)
+{
+    QImage image(widget.size(), QImage::Format_RGB32);
+    image.fill(kUnder);
+    widget.render(&image);
+    return image;
+}
+
+// One ring of the panel, from the edge inwards: its width and the colours of its top-left and
+// bottom-right halves.
+struct Band {
+    int width;
+    QRgb topLeft;
+    QRgb bottomRight;
+};
+
+QList<Band> bandsOf(Panel::Bevel outer, Panel::Bevel inner, int bevelWidth, int borderWidth)
+{
+    QList<Band> bands;
+    auto bevel = [&](Panel::Bevel kind) {
+        if (kind == Panel::BevelRaised)
+            bands.append({bevelWidth, kLight, kShadow});
+        else if (kind == Panel::BevelLowered)
+            bands.append({bevelWidth, kShadow, kLight});
+    };
+    bevel(outer);
+    if (borderWidth > 0)
+        bands.append({borderWidth, kGreen, kGreen});
+    bevel(inner);
+    return bands;
+}
+
+void setUpPanel(Panel& panel)
+{
+    panel.resize(kSize);
+    panel.setColor(kGreenValue);
+    panel.setFontColor(kBlueValue);
+}
+
+// The pixels at depth `depth` from each edge, taken in the middle of that edge.
+struct Ring {
+    QRgb top, left, bottom, right;
+
+    friend bool operator==(const Ring&, const Ring&) = default;
+};
+
+Ring ringAt(const QImage& image, int depth)
+{
+    const int midX = image.width() / 2;
+    const int midY = image.height() / 2;
+    return {image.pixel(midX, depth), image.pixel(depth, midY),
+            image.pixel(midX, image.height() - 1 - depth),
+            image.pixel(image.width() - 1 - depth, midY)};
+}
+
+QString describe(const Ring& ring)
+{
+    return QStringLiteral("top %1 left %2 bottom %3 right %4")
+        .arg(ring.top, 8, 16)
+        .arg(ring.left, 8, 16)
+        .arg(ring.bottom, 8, 16)
+        .arg(ring.right, 8, 16);
+}
+
+// The interior a panel of kSize leaves inside its bands.
+QRect interiorOf(const QList<Band>& bands)
+{
+    int depth = 0;
+    for (const Band& band : bands)
+        depth += band.width;
+    return QRect(QPoint(0, 0), kSize).adjusted(depth, depth, -depth, -depth);
+}
+
+} // namespace
+
+class PanelTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { useFixedLook(); }
+
+    void bevels_data()
+    {
+        QTest::addColumn<Panel::Bevel>("outer");
+        QTest::addColumn<Panel::Bevel>("inner");
+        QTest::addColumn<int>("bevelWidth");
+        QTest::addColumn<int>("borderWidth");
+        QTest::newRow("no bevel") << Panel::BevelNone << Panel::BevelNone << 1 << 0;
+        QTest::newRow("raised, one pixel") << Panel::BevelRaised << Panel::BevelNone << 1 << 0;
+        QTest::newRow("lowered, one pixel") << Panel::BevelLowered << Panel::BevelNone << 1 << 0;
+        QTest::newRow("raised, three pixels") << Panel::BevelRaised << Panel::BevelNone << 3 << 0;
+        QTest::newRow("inner only") << Panel::BevelNone << Panel::BevelLowered << 2 << 0;
+        QTest::newRow("lowered around raised")
+            << Panel::BevelLowered << Panel::BevelRaised << 1 << 0;
+        QTest::newRow("raised around lowered, two pixels")
+            << Panel::BevelRaised << Panel::BevelLowered << 2 << 0;
+        QTest::newRow("border between the bevels")
+            << Panel::BevelLowered << Panel::BevelRaised << 2 << 3;
+        QTest::newRow("border inside the outer bevel")
+            << Panel::BevelRaised << Panel::BevelNone << 1 << 2;
+        QTest::newRow("border alone") << Panel::BevelNone << Panel::BevelNone << 1 << 4;
+        QTest::newRow("border outside the inner bevel")
+            << Panel::BevelNone << Panel::BevelRaised << 1 << 2;
+    }
+    void bevels()
+    {
+        QFETCH(Panel::Bevel, outer);
+        QFETCH(Panel::Bevel, inner);
+        QFETCH(int, bevelWidth);
+        QFETCH(int, borderWidth);
+        Panel panel;
+        setUpPanel(panel);
+        panel.setBevelOuter(outer);
+        panel.setBevelInner(inner);
+        panel.setBevelWidth(bevelWidth);
+        panel.setBorderWidth(borderWidth);
+        const QImage image = render(panel);
+
+        const QList<Band> bands = bandsOf(outer, inner, bevelWidth, borderWidth);
+        int depth = 0;
+        for (const Band& band : bands) {
+            for (int k = 0; k < band.width; ++k, ++depth) {
+                const Ring ring = ringAt(image, depth);
+                const Ring expected{band.topLeft, band.topLeft, band.bottomRight, band.bottomRight};
+                QVERIFY2(ring == expected,
+                         qPrintable(QStringLiteral("depth %1: %2, expected %3")
+                                        .arg(depth)
+                                        .arg(describe(ring), describe(expected))));
+            }
+        }
+        // Inside the last band every pixel is the panel's colour.
+        const QRect interior = interiorOf(bands);
+        QCOMPARE(countPixels(image.copy(interior), kGreen), interior.width() * interior.height());
+    }
+
+    // A caption is drawn in the interior in the font colour, by its alignment and centred
+    // vertically on one line, as Qt draws it there; the bands around stay as they are.
+    void caption_data()
+    {
+        QTest::addColumn<Qt::Alignment>("alignment");
+        QTest::addColumn<Qt::Alignment>("drawn");
+        QTest::addColumn<QString>("caption");
+        const Qt::Alignment middle = Qt::AlignVCenter;
+        QTest::newRow("left") << Qt::Alignment(Qt::AlignLeft) << (Qt::AlignLeft | middle)
+                              << QStringLiteral("9.9 kB");
+        QTest::newRow("centred") << Qt::Alignment(Qt::AlignHCenter) << (Qt::AlignHCenter | middle)
+                                 << QStringLiteral("9.9 kB");
+        QTest::newRow("right") << Qt::Alignment(Qt::AlignRight) << (Qt::AlignRight | middle)
+                               << QStringLiteral("9.9 kB");
+        QTest::newRow("centre both ways") << Qt::Alignment(Qt::AlignCenter)
+                                          << (Qt::AlignHCenter | middle) << QStringLiteral("-12");
+        QTest::newRow("access letter") << Qt::Alignment(Qt::AlignLeft) << (Qt::AlignLeft | middle)
+                                       << QStringLiteral("&Zähler");
+        QTest::newRow("wider than the interior")
+            << Qt::Alignment(Qt::AlignHCenter) << (Qt::AlignHCenter | middle)
+            << QStringLiteral("WWWWWWWWWWWWWWWW");
+    }
+    void caption()
+    {
+        QFETCH(Qt::Alignment, alignment);
+        QFETCH(Qt::Alignment, drawn);
+        QFETCH(QString, caption);
+        Panel panel;
+        setUpPanel(panel);
+        panel.setBevelOuter(Panel::BevelLowered);
+        panel.setBevelInner(Panel::BevelRaised);
+        panel.setBevelWidth(2);
+        panel.setBorderWidth(1);
+        panel.setAlignment(alignment);
+        panel.setCaption(caption);
+        const QImage image = render(panel);
+
+        const QList<Band> bands = bandsOf(Panel::BevelLowered, Panel::BevelRaised, 2, 1);
+        const QRect interior = interiorOf(bands);
+        QImage expected(kSize, QImage::Format_RGB32);
+        expected.fill(kGreen);
+        QPainter painter(&expected);
+        painter.setClipRect(interior);
+        painter.setFont(panel.font());
+        painter.setPen(QColor::fromRgb(kBlue));
+        painter.drawText(
+            interior, int(drawn) | Qt::TextSingleLine | Qt::TextExpandTabs | Qt::TextShowMnemonic,
+            caption);
+        painter.end();
+        QVERIFY(countPixels(image.copy(interior), kGreen) < interior.width() * interior.height());
+        QCOMPARE(image.copy(interior), expected.copy(interior));
+
+        // The caption's row crosses the bands untouched.
+        const int midY = kSize.height() / 2;
+        int depth = 0;
+        for (const Band& band : bands)
+            for (int k = 0; k < band.width; ++k, ++depth) {
+                QCOMPARE(image.pixel(depth, midY), band.topLeft);
+                QCOMPARE(image.pixel(kSize.width() - 1 - depth, midY), band.bottomRight);
+            }
+    }
+
+    // The panel paints every pixel itself, so Qt erases nothing behind it.
+    void paintsOpaquely()
+    {
+        Panel panel;
+        setUpPanel(panel);
+        QVERIFY(panel.testAttribute(Qt::WA_OpaquePaintEvent));
+        QCOMPARE(countPixels(render(panel), kUnder), 0);
+    }
+
+    // Subclasses measure text with the panel's canvas; its plain painting gives it the panel's
+    // font.
+    void paintingGivesTheCanvasItsFont()
+    {
+        Panel panel;
+        setUpPanel(panel);
+        panel.setFontHeight(17);
+        panel.setFontBold(true);
+        QCOMPARE(panel.canvas().font(), platform::Canvas::defaultFont());
+        render(panel);
+        QCOMPARE(panel.canvas().font(), panel.font());
+        QCOMPARE(panel.canvas().font().pixelSize(), 17);
+        QVERIFY(panel.canvas().font().bold());
+    }
+};
+
+QTEST_MAIN(PanelTest)
+#include "tst_panel.moc"
