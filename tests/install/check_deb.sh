@@ -70,7 +70,9 @@ for path in ./usr/bin/lumirett ./usr/share/applications/lumirett.desktop \
     ./usr/share/metainfo/$app_id.metainfo.xml ./usr/share/icons/hicolor/scalable/apps/lumirett.svg; do
     check "contains $path" grep -qxF "$path" <<<"$contents"
 done
-for size in 16 22 24 32 48 64 128 256; do
+read -r -a sizes <"$build/packaging/icon-sizes.txt"
+check "the icon sizes of the install rules" test "${#sizes[@]}" -gt 0
+for size in "${sizes[@]}"; do
     path=./usr/share/icons/hicolor/${size}x${size}/apps/lumirett.png
     check "contains $path" grep -qxF "$path" <<<"$contents"
 done

@@ -8,7 +8,6 @@ set -uo pipefail
 
 cmake_command=$1
 build=$2
-sizes=(16 22 24 32 48 64 128 256)
 app_id=io.lumirett.lumirett
 
 stage=$(mktemp -d "$build/install-check.XXXXXX")
@@ -54,6 +53,13 @@ if ! DESTDIR=$root "$cmake_command" --install "$build" --prefix /usr >"$stage/in
 fi
 ok "cmake --install into a staging folder"
 
+# The icon sizes the install rules install, as the build wrote them down.
+if ! read -r -a sizes <"$build/packaging/icon-sizes.txt" || [[ ${#sizes[@]} -eq 0 ]]; then
+    fail "the icon sizes in $build/packaging/icon-sizes.txt"
+    echo "$passed passed, $failed failed"
+    exit 1
+fi
+
 outside=$(find "$root" -mindepth 1 -maxdepth 1 ! -name usr)
 check "nothing installed outside the prefix" test -z "$outside"
 check "binary usr/bin/lumirett is executable" test -f "$usr/bin/lumirett" -a -x "$usr/bin/lumirett"
@@ -67,6 +73,9 @@ for size in "${sizes[@]}"; do
     icon=$usr/share/icons/hicolor/${size}x${size}/apps/lumirett.png
     check "icon ${size}x${size} is a ${size} x ${size} PNG" test "$(png_size "$icon" 2>/dev/null)" = "${size}x${size}"
 done
+installed_sizes=$(cd "$usr/share/icons/hicolor" && ls -d [0-9]*x[0-9]* | sed 's/x.*//' | sort -n | xargs)
+check "only the icon sizes of the install rules ($installed_sizes)" \
+    test "$installed_sizes" = "$(printf '%s\n' "${sizes[@]}" | sort -n | xargs)"
 check "scalable icon" grep -q '<svg' "$usr/share/icons/hicolor/scalable/apps/lumirett.svg"
 
 if [[ -f $desktop ]]; then
