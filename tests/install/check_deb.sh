@@ -66,7 +66,7 @@ for needed in "libqt6widgets6 (>= 6.4)" libqt6gui6 libqt6core6 qt6-qpa-plugins \
 done
 
 contents=$(dpkg-deb -c "$deb" | awk '{print $NF}')
-for path in ./usr/bin/lumirett ./usr/share/applications/lumirett.desktop \
+for path in ./usr/bin/lumirett ./usr/share/applications/$app_id.desktop \
     ./usr/share/metainfo/$app_id.metainfo.xml ./usr/share/icons/hicolor/scalable/apps/lumirett.svg; do
     check "contains $path" grep -qxF "$path" <<<"$contents"
 done
