@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Installs the built program into a staging folder inside the build directory and checks that
 # the tree is a complete desktop program: the binary, the menu entry, the software-centre
-# description and the icon at every size, each valid and each naming the others rightly; and
-# that the menu entry, started by a desktop launcher (GLib's gio), starts the program in the
-# user's settings folder for it.
+# description, the icon at every size, the manual page and the copyright and changelog, each
+# valid and each naming the others rightly; and that the menu entry, started by a desktop
+# launcher (GLib's gio), starts the program in the user's settings folder for it.
 #
 # usage: check_install.sh <cmake> <build dir>
 set -uo pipefail
@@ -79,6 +79,14 @@ installed_sizes=$(cd "$usr/share/icons/hicolor" && ls -d [0-9]*x[0-9]* | sed 's/
 check "only the icon sizes of the install rules ($installed_sizes)" \
     test "$installed_sizes" = "$(printf '%s\n' "${sizes[@]}" | sort -n | xargs)"
 check "scalable icon" grep -q '<svg' "$usr/share/icons/hicolor/scalable/apps/lumirett.svg"
+
+manual=$usr/share/man/man1/lumirett.1.gz
+check "manual page usr/share/man/man1/lumirett.1.gz, compressed, titled LUMIRETT(1)" \
+    grep -q '^\.TH LUMIRETT 1 ' <(gzip -dc "$manual" 2>/dev/null)
+check "copyright usr/share/doc/lumirett/copyright" \
+    grep -q '^Copyright: ' "$usr/share/doc/lumirett/copyright"
+check "changelog usr/share/doc/lumirett/changelog.gz, compressed" \
+    grep -q '^lumirett (' <(gzip -dc "$usr/share/doc/lumirett/changelog.gz" 2>/dev/null)
 
 if [[ -f $desktop ]]; then
     try_name=$(desktop_key TryExec "$desktop")
