@@ -10,7 +10,7 @@ run_packages=(
 )
 test_packages=(
     xvfb xauth openbox xdotool wmctrl x11-utils x11-xserver-utils imagemagick python3
-    desktop-file-utils appstream libbenchmark-dev dpkg-dev file libglib2.0-bin
+    desktop-file-utils appstream libbenchmark-dev dpkg-dev file lintian libglib2.0-bin
 )
 
 case "${1:-run}" in
