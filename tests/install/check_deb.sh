@@ -1,15 +1,18 @@
 #!/usr/bin/env bash
-# Builds the Debian package as packaging/build-deb.sh makes it, in a folder inside the build
-# directory, and checks that build (the program alone, no tests or benchmarks), the package's
-# name and control fields, its dependencies (each once), its files, that its version is the
-# changelog's and the AppStream description's, that its copyright file holds LICENSE, and that
-# lintian finds neither errors nor warnings in it.
+# Checks the Debian package: that the build packaging/build-deb.sh makes it from (configured by
+# packaging/deb.cmake) holds the program alone, no tests or benchmarks; and, packing this build
+# directory with CPack, the package's name and control fields, its dependencies (each once), its
+# files, that its version is the changelog's and the AppStream description's, that its copyright
+# file holds LICENSE, and that lintian finds neither errors nor warnings in it. The package build
+# is configured but not compiled here: compiling beside the end-to-end suites would change the
+# free memory that they watch.
 #
 # usage: check_deb.sh <cpack> <build dir>
 set -uo pipefail
 
 cpack_command=$1
 build=$2
+tools=$(dirname "$cpack_command")
 src=$(cd "$(dirname "$0")/../.." && pwd)
 app_id=io.lumirett.lumirett
 
@@ -35,17 +38,31 @@ done
 out=$(mktemp -d "$build/deb-check.XXXXXX")
 trap 'rm -rf "$out"' EXIT
 
-# The package build compiles beside the other suites, so it yields to them and takes few jobs.
-if ! deb=$(CMAKE=$(dirname "$cpack_command")/cmake CMAKE_BUILD_PARALLEL_LEVEL=4 \
-    nice -n 10 bash "$src/packaging/build-deb.sh" "$out/build" 2>"$out/build.log"); then
-    cat "$out/build.log"
-    give_up "packaging/build-deb.sh"
+if ! "$tools/cmake" -C "$src/packaging/deb.cmake" -S "$src" -B "$out/package-build" \
+    >"$out/configure.log" 2>&1; then
+    cat "$out/configure.log"
+    give_up "configuring the package build with packaging/deb.cmake"
 fi
-ok "packaging/build-deb.sh made $(basename "$deb")"
+ok "configuring the package build with packaging/deb.cmake"
+targets=$("$tools/cmake" --build "$out/package-build" --target help 2>/dev/null | grep -cE 'tst_|bench_|_test\b')
+check "the package build has no test or benchmark programs ($targets targets)" test "$targets" -eq 0
+check "the package build has no tests" \
+    grep -q '^Total Tests: 0$' <("$tools/ctest" --test-dir "$out/package-build" -N 2>/dev/null)
+check "the package build makes the program" \
+    grep -qw lumirett <("$tools/cmake" --build "$out/package-build" --target help 2>/dev/null)
+if command -v dpkg-buildflags >/dev/null 2>&1; then
+    debian_flags=$(cd "$src" && echo "$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)")
+    check "the package build compiles with Debian's build flags" \
+        grep -qxF "CMAKE_CXX_FLAGS:STRING=$debian_flags" "$out/package-build/CMakeCache.txt"
+fi
 
-programs=$(find "$out/build" -type f -executable \( -name 'tst_*' -o -name 'bench_*' -o -name '*_test' \))
-check "the package build compiled no test or benchmark" test -z "$programs" -a ! -e "$out/build/tests"
-check "the package build has no tests" grep -q '^Total Tests: 0$' <("$(dirname "$cpack_command")/ctest" --test-dir "$out/build" -N 2>/dev/null)
+if ! "$cpack_command" --config "$build/CPackConfig.cmake" -G DEB -B "$out" >"$out/cpack.log" 2>&1; then
+    cat "$out/cpack.log"
+    give_up "cpack -G DEB"
+fi
+ok "cpack -G DEB"
+deb=$(ls "$out"/lumirett_*.deb 2>/dev/null | head -n 1)
+[[ -f $deb ]] || give_up "cpack made no lumirett_*.deb"
 
 field() { dpkg-deb -f "$deb" "$1"; }
 extract() { dpkg-deb --fsys-tarfile "$deb" | tar -xO "$1"; }
@@ -89,7 +106,7 @@ for path in ./usr/bin/lumirett ./usr/share/applications/$app_id.desktop \
     ./usr/share/doc/lumirett/changelog.gz; do
     check "contains $path" grep -qxF "$path" <<<"$contents"
 done
-read -r -a sizes <"$out/build/packaging/icon-sizes.txt"
+read -r -a sizes <"$build/packaging/icon-sizes.txt"
 check "the icon sizes of the install rules" test "${#sizes[@]}" -gt 0
 for size in "${sizes[@]}"; do
     path=./usr/share/icons/hicolor/${size}x${size}/apps/lumirett.png
