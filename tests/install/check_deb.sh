@@ -44,8 +44,8 @@ if ! "$tools/cmake" -C "$src/packaging/deb.cmake" -S "$src" -B "$out/package-bui
     give_up "configuring the package build with packaging/deb.cmake"
 fi
 ok "configuring the package build with packaging/deb.cmake"
-targets=$("$tools/cmake" --build "$out/package-build" --target help 2>/dev/null | grep -cE 'tst_|bench_|_test\b')
-check "the package build has no test or benchmark programs ($targets targets)" test "$targets" -eq 0
+targets=$("$tools/cmake" --build "$out/package-build" --target help 2>/dev/null | grep -cE 'tst_|bench_|fuzz_|_test\b')
+check "the package build has no test, benchmark or fuzz programs ($targets targets)" test "$targets" -eq 0
 check "the package build has no tests" \
     grep -q '^Total Tests: 0$' <("$tools/ctest" --test-dir "$out/package-build" -N 2>/dev/null)
 check "the package build makes the program" \
