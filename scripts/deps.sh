@@ -11,7 +11,7 @@ run_packages=(
 )
 test_packages=(
     xvfb xauth openbox xdotool wmctrl x11-utils x11-xserver-utils imagemagick python3
-    desktop-file-utils appstream libbenchmark-dev dpkg-dev file
+    desktop-file-utils appstream libbenchmark-dev dpkg-dev file lintian libglib2.0-bin
     clang-14 libclang-rt-14-dev llvm-14
 )
 

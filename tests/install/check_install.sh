@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # Installs the built program into a staging folder inside the build directory and checks that
 # the tree is a complete desktop program: the binary, the menu entry, the software-centre
-# description and the icon at every size, each valid and each naming the others rightly.
+# description, the icon at every size, the manual page and the copyright and changelog, each
+# valid and each naming the others rightly; and that the menu entry, started by a desktop
+# launcher (GLib's gio), starts the program in the user's settings folder for it.
 #
 # usage: check_install.sh <cmake> <build dir>
 set -uo pipefail
 
 cmake_command=$1
 build=$2
-sizes=(16 22 24 32 48 64 128 256)
 app_id=io.lumirett.lumirett
 
 stage=$(mktemp -d "$build/install-check.XXXXXX")
@@ -54,24 +55,43 @@ if ! DESTDIR=$root "$cmake_command" --install "$build" --prefix /usr >"$stage/in
 fi
 ok "cmake --install into a staging folder"
 
+# The icon sizes the install rules install, as the build wrote them down.
+if ! read -r -a sizes <"$build/packaging/icon-sizes.txt" || [[ ${#sizes[@]} -eq 0 ]]; then
+    fail "the icon sizes in $build/packaging/icon-sizes.txt"
+    echo "$passed passed, $failed failed"
+    exit 1
+fi
+
 outside=$(find "$root" -mindepth 1 -maxdepth 1 ! -name usr)
 check "nothing installed outside the prefix" test -z "$outside"
 check "binary usr/bin/lumirett is executable" test -f "$usr/bin/lumirett" -a -x "$usr/bin/lumirett"
 
-desktop=$usr/share/applications/lumirett.desktop
+desktop=$usr/share/applications/$app_id.desktop
 metainfo=$usr/share/metainfo/$app_id.metainfo.xml
-check "menu entry usr/share/applications/lumirett.desktop" test -f "$desktop"
+check "menu entry usr/share/applications/$app_id.desktop" test -f "$desktop"
 check "description usr/share/metainfo/$app_id.metainfo.xml" test -f "$metainfo"
 
 for size in "${sizes[@]}"; do
     icon=$usr/share/icons/hicolor/${size}x${size}/apps/lumirett.png
     check "icon ${size}x${size} is a ${size} x ${size} PNG" test "$(png_size "$icon" 2>/dev/null)" = "${size}x${size}"
 done
+installed_sizes=$(cd "$usr/share/icons/hicolor" && ls -d [0-9]*x[0-9]* | sed 's/x.*//' | sort -n | xargs)
+check "only the icon sizes of the install rules ($installed_sizes)" \
+    test "$installed_sizes" = "$(printf '%s\n' "${sizes[@]}" | sort -n | xargs)"
 check "scalable icon" grep -q '<svg' "$usr/share/icons/hicolor/scalable/apps/lumirett.svg"
 
+manual=$usr/share/man/man1/lumirett.1.gz
+check "manual page usr/share/man/man1/lumirett.1.gz, compressed, titled LUMIRETT(1)" \
+    grep -q '^\.TH LUMIRETT 1 ' <(gzip -dc "$manual" 2>/dev/null)
+check "copyright usr/share/doc/lumirett/copyright" \
+    grep -q '^Copyright: ' "$usr/share/doc/lumirett/copyright"
+check "changelog usr/share/doc/lumirett/changelog.gz, compressed" \
+    grep -q '^lumirett (' <(gzip -dc "$usr/share/doc/lumirett/changelog.gz" 2>/dev/null)
+
 if [[ -f $desktop ]]; then
-    exec_name=$(desktop_key Exec "$desktop" | cut -d' ' -f1)
-    check "Exec=$exec_name is the installed binary" test -n "$exec_name" -a -x "$usr/bin/$exec_name"
+    try_name=$(desktop_key TryExec "$desktop")
+    check "TryExec=$try_name is the installed binary" test -n "$try_name" -a -x "$usr/bin/$try_name"
+    check "StartupWMClass=lumirett, the window's class" test "$(desktop_key StartupWMClass "$desktop")" = lumirett
     icon_name=$(desktop_key Icon "$desktop")
     check "Icon=$icon_name is in the icon theme" test -n "$icon_name" \
         -a -f "$usr/share/icons/hicolor/32x32/apps/$icon_name.png"
@@ -85,14 +105,58 @@ if [[ -f $desktop ]]; then
 fi
 
 if [[ -f $metainfo ]]; then
-    check "the description launches lumirett.desktop" \
-        grep -q '<launchable type="desktop-id">lumirett.desktop</launchable>' "$metainfo"
+    check "the description launches $app_id.desktop" \
+        grep -q "<launchable type=\"desktop-id\">$app_id.desktop</launchable>" "$metainfo"
     check "the description's file is named after its id" grep -q "<id>$app_id</id>" "$metainfo"
     if need_tool appstreamcli appstream; then
         check "appstreamcli validate" appstreamcli validate --no-net "$metainfo"
         check "appstreamcli validate-tree (entry, icon and description together)" \
             appstreamcli validate-tree --no-net "$root"
     fi
+fi
+
+# The menu entry started as a desktop launcher starts it, with a stand-in for the program earlier
+# on the PATH that writes down the folder it was started in. Each case: the settings, the folder
+# the launcher runs in, and the folder the program must start in.
+launch_home="$stage/home of a user"
+launcher_folder=$stage/launcher
+stand_in=$stage/stand-in
+mkdir -p "$launch_home" "$launcher_folder" "$stand_in"
+cat >"$stand_in/lumirett" <<'STAND_IN'
+#!/bin/sh
+pwd >"$LUMIRETT_STARTED_IN.part" && mv "$LUMIRETT_STARTED_IN.part" "$LUMIRETT_STARTED_IN"
+STAND_IN
+chmod +x "$stand_in/lumirett"
+
+# launch_entry <what> <XDG_CONFIG_HOME or "unset"> <expected folder>
+launch_entry() {
+    local what=$1 config_home=$2 expected=$3 record=$stage/started-in
+    rm -f "$record"
+    local settings=(HOME="$launch_home" PATH="$stand_in:$PATH" LUMIRETT_STARTED_IN="$record")
+    [[ $config_home == unset ]] || settings+=(XDG_CONFIG_HOME="$config_home")
+    (cd "$launcher_folder" && env -i "${settings[@]}" gio launch "$desktop") >"$stage/gio.log" 2>&1
+    # gio returns once the program is started; the stand-in writes its line right after.
+    local tries=0
+    while [[ ! -f $record && $tries -lt 100 ]]; do
+        sleep 0.1
+        tries=$((tries + 1))
+    done
+    local started_in
+    started_in=$(cat "$record" 2>/dev/null)
+    [[ -s $stage/gio.log ]] && cat "$stage/gio.log"
+    [[ $started_in == "$expected" ]] || echo "     started in '${started_in:-(not started)}', wanted '$expected'"
+    check "menu entry, $what: starts in ${expected#"$stage"/}" test "$started_in" = "$expected"
+}
+
+if [[ -f $desktop ]] && need_tool gio libglib2.0-bin; then
+    launch_entry "XDG_CONFIG_HOME unset" unset "$launch_home/.config/lumirett"
+    launch_entry "XDG_CONFIG_HOME absolute" "$stage/config home" "$stage/config home/lumirett"
+    launch_entry "XDG_CONFIG_HOME relative" "relative/config" "$launch_home/.config/lumirett"
+    check "the relative XDG_CONFIG_HOME made no folder" test ! -e "$launcher_folder/relative"
+    # A .config that is a file: the folder cannot be made, the program still starts.
+    rm -rf "$launch_home/.config"
+    touch "$launch_home/.config"
+    launch_entry "settings folder impossible" unset "$launcher_folder"
 fi
 
 echo "$passed passed, $failed failed"
