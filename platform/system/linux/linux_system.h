@@ -10,9 +10,6 @@ namespace platform {
 
 // The Windows-mode flags every current processor gets: protected mode, 486 or later, enhanced
 // mode. The 80286 bit is never among them.
-inline constexpr std::uint32_t kWinFlagProtectedMode = 0x0001;
-inline constexpr std::uint32_t kWinFlagCpu486 = 0x0008;
-inline constexpr std::uint32_t kWinFlagEnhancedMode = 0x0020;
 inline constexpr std::uint32_t kLinuxWinFlags =
     kWinFlagProtectedMode | kWinFlagCpu486 | kWinFlagEnhancedMode;
 
