@@ -2,7 +2,7 @@
 // arithmetic, and the screen arithmetic, each fed with literal input.
 #include "platform/system/linux/measures.h"
 #include "platform/system/linux/parse.h"
-#include "platform/system/linux/screen.h"
+#include "platform/system/common/screen.h"
 
 #include <QtTest>
 

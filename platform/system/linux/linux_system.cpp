@@ -1,11 +1,11 @@
 #include "platform/system/linux/linux_system.h"
 
 #include "platform/system/cpu/native_processor.h"
-#include "platform/system/linux/directories.h"
+#include "platform/system/common/directories.h"
 #include "platform/system/linux/file_tree.h"
 #include "platform/system/linux/measures.h"
 #include "platform/system/linux/parse.h"
-#include "platform/system/linux/screen.h"
+#include "platform/system/common/screen.h"
 
 #include <algorithm>
 #include <ctime>
