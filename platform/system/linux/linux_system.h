@@ -4,8 +4,6 @@
 
 #include "platform/system/system.h"
 
-#include <chrono>
-
 namespace platform {
 
 // The Windows-mode flags every current processor gets: protected mode, 486 or later, enhanced
@@ -14,9 +12,7 @@ inline constexpr std::uint32_t kLinuxWinFlags =
     kWinFlagProtectedMode | kWinFlagCpu486 | kWinFlagEnhancedMode;
 
 // The system whose files lie under `root` ("/" for the machine itself), with `processor` (the
-// machine's own when none is given). A free-memory or resources reading taken less than
-// `reuseFor` ago is given again instead of reading the files anew.
-std::unique_ptr<System> makeLinuxSystem(const QString& root, std::unique_ptr<Processor> processor,
-                                        std::chrono::milliseconds reuseFor = {});
+// machine's own when none is given). Every reading reads its files anew.
+std::unique_ptr<System> makeLinuxSystem(const QString& root, std::unique_ptr<Processor> processor);
 
 } // namespace platform
