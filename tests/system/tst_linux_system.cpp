@@ -208,8 +208,11 @@ private Q_SLOTS:
         std::vector<char> buffer(static_cast<std::size_t>(firstBuffer));
         const auto first = tree.read({"text"}, buffer);
         QCOMPARE(first.has_value(), read);
-        if (!read)
+        if (!read) {
+            // A text too long to read keeps no memory of its size.
+            QVERIFY(buffer.size() <= 4096);
             return;
+        }
         QCOMPARE(QByteArray(first->data(), qsizetype(first->size())), text);
         // The next reading of the same file needs no larger buffer.
         const char* const storage = buffer.data();
