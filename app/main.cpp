@@ -1,14 +1,14 @@
 // The program's entry: the display platform, the application object, the monitor window, the
 // message loop.
 #include "app/tform1.h"
-#include "platform/system/heap.h"
+#include "platform/system/process.h"
 #include "platform/widgets/application.h"
 #include "platform/widgets/platform_choice.h"
 
 int main(int argc, char** argv)
 {
     // Before Qt starts its threads.
-    platform::shareOneHeap();
+    platform::prepareProcess();
     // Qt reads its platform when the application object is built.
     platform::chooseDisplayPlatform(argc, argv);
     platform::preferPlainImageTransfer();

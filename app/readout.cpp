@@ -10,8 +10,10 @@ void TForm1::Timer1Timer(QObject* /*Sender*/)
 
     Panel4->setCaption(readout::freeMemoryText(sys.freeSpace() / 1024));
 
-    // Each test reads the resources afresh, so a change between the readings can let a later
-    // test undo an earlier one, or leave the faces as the previous readout left them.
+    // Each test asks the system for the resources again. The machine's own system answers all
+    // of a readout's calls with one reading (it reuses readings for 100 ms); a system whose
+    // answer changes between the calls lets a later test undo an earlier one, or leaves the
+    // faces as the previous readout left them.
     if (sys.freeSystemResources() > 75) {
         gruenImage->show();
         lumirettLabel->setCaption(QStringLiteral("sehr gut"));

@@ -44,7 +44,7 @@ public:
     virtual std::uint64_t freeSpace() = 0;
     // Lowest free share, in percent (0 to 100), of the pools the desktop runs out of.
     virtual unsigned freeSystemResources() = 0;
-    // Windows-mode flags; bit 0x0002 stands for an 80286.
+    // Windows-mode flags, of the kWinFlag bits below; kWinFlagCpu286 marks an 80286.
     virtual std::uint32_t winFlags() = 0;
     // Width and height of a full-screen window's client area.
     virtual QSize fullScreenClientArea() = 0;
@@ -60,14 +60,18 @@ public:
     virtual Processor& processor() = 0;
 };
 
-// The Windows-mode flags bit that marks an 80286.
-inline constexpr std::uint32_t kWinFlagCpu286 = 0x0002;
+// Bits of the Windows-mode flags.
+inline constexpr std::uint32_t kWinFlagProtectedMode = 0x0001;
+inline constexpr std::uint32_t kWinFlagCpu286 = 0x0002; // marks an 80286
+inline constexpr std::uint32_t kWinFlagCpu486 = 0x0008;
+inline constexpr std::uint32_t kWinFlagEnhancedMode = 0x0020;
 
 // Makes `system` the one the program reads from; returns the one it replaces.
 std::unique_ptr<System> installSystem(std::unique_ptr<System> system);
 // The installed system. Installs the machine's own on first use when none is installed.
 System& system();
-// The machine's own system, reading /proc and /sys under "/".
+// The machine's own system: the operating system's readings, each free-memory and resources
+// reading given again to the calls within 100 ms after it.
 std::unique_ptr<System> makeNativeSystem();
 
 } // namespace platform

@@ -1,7 +1,7 @@
-// One heap for every thread: after shareOneHeap(), a thread that allocates uses the main
+// One heap for every thread: after prepareProcess(), a thread that allocates uses the main
 // thread's heap, so the allocator reports exactly one. A plain program, not a QtTest suite: the
 // test framework starts a watchdog thread of its own before the first test function runs.
-#include "platform/system/heap.h"
+#include "platform/system/process.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -34,7 +34,7 @@ int heapCount()
 
 int main()
 {
-    platform::shareOneHeap();
+    platform::prepareProcess();
     std::thread worker([] {
         // Enough small blocks that a heap of the thread's own would be made for them.
         std::vector<std::string> blocks;

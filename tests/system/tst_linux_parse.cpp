@@ -1,8 +1,8 @@
 // The pure parts of the Linux readings: the kernel's text files, the percentage and room
 // arithmetic, and the screen arithmetic, each fed with literal input.
+#include "platform/system/common/screen.h"
 #include "platform/system/linux/measures.h"
 #include "platform/system/linux/parse.h"
-#include "platform/system/linux/screen.h"
 
 #include <QtTest>
 

@@ -2,6 +2,7 @@
 #include "fakes/fake_system.h"
 #include "platform/system/linux/file_tree.h"
 #include "platform/system/linux/linux_system.h"
+#include "platform/system/reading_cache.h"
 
 #include <QDir>
 #include <QFile>
@@ -53,7 +54,8 @@ class LinuxSystemTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    // Readings close together reuse the files' last reading; after the reuse time they read anew.
+    // The Linux system reads its files at every call; around it, the reading cache gives the
+    // last reading again within its reuse time.
     void readingsCloseTogetherReadTheFilesOnce()
     {
         QTemporaryDir root;
@@ -67,9 +69,9 @@ private Q_SLOTS:
                            .toLatin1());
         };
         writeMeminfo(8000000);
-        const auto reusing = platform::makeLinuxSystem(root.path(),
-                                                       std::make_unique<fakes::FakeProcessor>(),
-                                                       std::chrono::hours(1));
+        const auto reusing = platform::reuseReadings(
+            platform::makeLinuxSystem(root.path(), std::make_unique<fakes::FakeProcessor>()),
+            std::chrono::hours(1));
         const auto fresh = platform::makeLinuxSystem(root.path(),
                                                      std::make_unique<fakes::FakeProcessor>());
         QCOMPARE(reusing->freeSpace(), quint64(8000000) * 1024);
@@ -206,8 +208,11 @@ private Q_SLOTS:
         std::vector<char> buffer(static_cast<std::size_t>(firstBuffer));
         const auto first = tree.read({"text"}, buffer);
         QCOMPARE(first.has_value(), read);
-        if (!read)
+        if (!read) {
+            // A text too long to read keeps no memory of its size.
+            QVERIFY(buffer.size() <= 4096);
             return;
+        }
         QCOMPARE(QByteArray(first->data(), qsizetype(first->size())), text);
         // The next reading of the same file needs no larger buffer.
         const char* const storage = buffer.data();

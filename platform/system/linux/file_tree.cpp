@@ -85,8 +85,11 @@ FileTree::Outcome FileTree::readWhole(int fd, std::vector<char>& buffer, std::si
             length = static_cast<std::size_t>(count);
             return Outcome::Text;
         }
-        if (buffer.size() >= kMaxText)
+        if (buffer.size() >= kMaxText) {
+            // No text comes of it, so the memory goes back.
+            std::vector<char>(kFirstBuffer).swap(buffer);
             return Outcome::TooLong;
+        }
         buffer.resize(std::clamp<std::size_t>(buffer.size() * 2, kFirstBuffer, kMaxText));
     }
 }

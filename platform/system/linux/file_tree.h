@@ -29,7 +29,8 @@ public:
 
     // The whole text of the file root/<pieces joined>, in `buffer`, which grows when the file
     // is larger and stays grown for the next reading. Nothing when the file can't be opened or
-    // read, when reading it would block, or when it is longer than kMaxText. Pieces are joined
+    // read, when reading it would block, or when it is longer than kMaxText (the buffer is then
+    // given back to its first size). Pieces are joined
     // as given; the first has no leading "/". Files are opened without blocking, so a FIFO or a
     // device in the tree never stalls a reading.
     std::optional<std::string_view> read(std::initializer_list<std::string_view> pieces,

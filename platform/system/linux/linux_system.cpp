@@ -1,14 +1,13 @@
 #include "platform/system/linux/linux_system.h"
 
+#include "platform/system/common/directories.h"
+#include "platform/system/common/screen.h"
 #include "platform/system/cpu/native_processor.h"
-#include "platform/system/linux/directories.h"
 #include "platform/system/linux/file_tree.h"
 #include "platform/system/linux/measures.h"
 #include "platform/system/linux/parse.h"
-#include "platform/system/linux/screen.h"
 
 #include <algorithm>
-#include <ctime>
 #include <vector>
 
 namespace platform {
@@ -31,34 +30,6 @@ constexpr MemoryController kCgroupV2{"sys/fs/cgroup", "/memory.max", "/memory.cu
 constexpr MemoryController kCgroupV1{"sys/fs/cgroup/memory", "/memory.limit_in_bytes",
                                      "/memory.usage_in_bytes"};
 
-// A reading kept for a short while, on the coarse monotonic clock (cheap to read).
-template <typename T> class RecentReading {
-public:
-    explicit RecentReading(std::chrono::milliseconds reuseFor) : m_reuseFor(reuseFor) {}
-
-    template <typename Read> T get(Read read)
-    {
-        const auto now = coarseNow();
-        if (!m_taken || now - *m_taken >= m_reuseFor) {
-            m_value = read();
-            m_taken = now;
-        }
-        return m_value;
-    }
-
-private:
-    static std::chrono::nanoseconds coarseNow()
-    {
-        timespec now{};
-        clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
-        return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
-    }
-
-    std::chrono::nanoseconds m_reuseFor;
-    std::optional<std::chrono::nanoseconds> m_taken;
-    T m_value{};
-};
-
 std::optional<std::uint64_t> smaller(std::optional<std::uint64_t> a, std::optional<std::uint64_t> b)
 {
     if (a && b)
@@ -68,23 +39,17 @@ std::optional<std::uint64_t> smaller(std::optional<std::uint64_t> a, std::option
 
 class LinuxSystem final : public System {
 public:
-    LinuxSystem(const QString& root, std::unique_ptr<Processor> processor,
-                std::chrono::milliseconds reuseFor)
+    LinuxSystem(const QString& root, std::unique_ptr<Processor> processor)
         : m_files(root), m_processor(processor ? std::move(processor) : makeNativeProcessor()),
-          m_text(kTextBuffer), m_cgroupText(kTextBuffer), m_freeSpace(reuseFor),
-          m_resources(reuseFor)
+          m_text(kTextBuffer), m_cgroupText(kTextBuffer)
     {
     }
 
-    std::uint64_t freeSpace() override
-    {
-        return m_freeSpace.get([this] { return readFreeSpace(); });
-    }
+    std::uint64_t freeSpace() override { return readFreeSpace(); }
 
     unsigned freeSystemResources() override
     {
-        return m_resources.get(
-            [this] { return lowestShare({memoryShare(), fileShare(), taskShare()}); });
+        return lowestShare({memoryShare(), fileShare(), taskShare()});
     }
 
     std::uint32_t winFlags() override { return kLinuxWinFlags; }
@@ -213,16 +178,13 @@ private:
     // file's text is still needed while other files are read.
     mutable std::vector<char> m_text;
     mutable std::vector<char> m_cgroupText;
-    RecentReading<std::uint64_t> m_freeSpace;
-    RecentReading<unsigned> m_resources;
 };
 
 } // namespace
 
-std::unique_ptr<System> makeLinuxSystem(const QString& root, std::unique_ptr<Processor> processor,
-                                        std::chrono::milliseconds reuseFor)
+std::unique_ptr<System> makeLinuxSystem(const QString& root, std::unique_ptr<Processor> processor)
 {
-    return std::make_unique<LinuxSystem>(root, std::move(processor), reuseFor);
+    return std::make_unique<LinuxSystem>(root, std::move(processor));
 }
 
 } // namespace platform

@@ -4,22 +4,15 @@
 
 #include "platform/system/system.h"
 
-#include <chrono>
-
 namespace platform {
 
 // The Windows-mode flags every current processor gets: protected mode, 486 or later, enhanced
 // mode. The 80286 bit is never among them.
-inline constexpr std::uint32_t kWinFlagProtectedMode = 0x0001;
-inline constexpr std::uint32_t kWinFlagCpu486 = 0x0008;
-inline constexpr std::uint32_t kWinFlagEnhancedMode = 0x0020;
 inline constexpr std::uint32_t kLinuxWinFlags =
     kWinFlagProtectedMode | kWinFlagCpu486 | kWinFlagEnhancedMode;
 
 // The system whose files lie under `root` ("/" for the machine itself), with `processor` (the
-// machine's own when none is given). A free-memory or resources reading taken less than
-// `reuseFor` ago is given again instead of reading the files anew.
-std::unique_ptr<System> makeLinuxSystem(const QString& root, std::unique_ptr<Processor> processor,
-                                        std::chrono::milliseconds reuseFor = {});
+// machine's own when none is given). Every reading reads its files anew.
+std::unique_ptr<System> makeLinuxSystem(const QString& root, std::unique_ptr<Processor> processor);
 
 } // namespace platform

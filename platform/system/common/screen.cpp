@@ -1,4 +1,4 @@
-#include "platform/system/linux/screen.h"
+#include "platform/system/common/screen.h"
 
 #include <QGuiApplication>
 #include <QScreen>

@@ -1,4 +1,4 @@
-#include "platform/system/linux/directories.h"
+#include "platform/system/common/directories.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,0 +1,13 @@
+// What the operating system's folder provides to the system interface: the machine's own
+// readings, each taken afresh at every call.
+#pragma once
+
+#include "platform/system/system.h"
+
+#include <memory>
+
+namespace platform {
+
+std::unique_ptr<System> makeOsSystem();
+
+} // namespace platform

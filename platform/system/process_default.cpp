@@ -1,0 +1,8 @@
+// The process as the system starts it, for a system whose folder has nothing to set up.
+#include "platform/system/process.h"
+
+namespace platform {
+
+void prepareProcess() {}
+
+} // namespace platform
