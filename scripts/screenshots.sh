@@ -3,19 +3,22 @@
 # made again after a change: the monitor with each face, the report mid-scroll, the info window.
 # Builds nothing.
 # usage: scripts/screenshots.sh [lumirett binary] [face helper]
-#   lumirett binary  default build/lumirett
+#   lumirett binary  default build-ci/lumirett, the build of scripts/test.sh, or else
+#                    build/lumirett
 #   face helper      default tests/info/lumirett_shots beside the binary: the monitor under a
 #                    fake system with a chosen face (built with the tests), since the real
 #                    program shows whichever face this machine's resources decide
 # Writes docs/screenshots/{monitor-gruen,monitor-gelb,monitor-rot,report,info}.png.
 root=$(cd "$(dirname "$0")/.." && pwd)
-app=$(realpath "${1:-$root/build/lumirett}")
+default_app=$root/build-ci/lumirett
+[[ -x $default_app ]] || default_app=$root/build/lumirett
+app=$(realpath "${1:-$default_app}")
 shots=${2:-$(dirname "$app")/tests/info/lumirett_shots}
 out="$root/docs/screenshots"
 title="Lumirett 1.0"
 info="Info zu Lumirett"
 
-[[ -x $app ]] || { echo "no program at $app; build it first (cmake --build build)" >&2; exit 1; }
+[[ -x $app ]] || { echo "no program at $app; build it first (bash scripts/test.sh)" >&2; exit 1; }
 source "$root/tests/e2e/xsession.sh"
 mkdir -p "$out"
 

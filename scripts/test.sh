@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds with warnings as errors and runs every test, the end-to-end suites under Xvfb and openbox
-# included (each suite starts and stops its own X server and window manager).
+# included (each suite starts and stops its own X server and window manager). A suite whose tools
+# are missing is skipped; under CI=true, where every tool is installed, a skipped suite fails.
 set -euo pipefail
 src=$(cd "$(dirname "$0")/.." && pwd)
 bash "$src/scripts/deps.sh" test
@@ -8,3 +9,6 @@ cd "$src"
 cmake --preset ci
 cmake --build --preset ci -j"$(nproc)"
 ctest --preset ci
+if [[ ${CI:-} == true ]]; then
+    python3 scripts/no_skips.py build-ci
+fi

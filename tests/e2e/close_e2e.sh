@@ -4,6 +4,7 @@
 # usage: close_e2e.sh <lumirett binary>
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/xsession.sh"
+e2e_require wmctrl:wmctrl
 app=$1
 title="Lumirett 1.0"
 info="Info zu Lumirett"

@@ -3,6 +3,7 @@
 # usage: window_e2e.sh <lumirett binary>
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/xsession.sh"
+e2e_require python3:python3
 app=$1
 title="Lumirett 1.0"
 

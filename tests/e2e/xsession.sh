@@ -3,6 +3,22 @@
 
 set -uo pipefail
 
+# e2e_require <tool>:<package>...: exits with 77, which CTest reports as a skipped suite, naming
+# each tool that is missing with its Debian package.
+e2e_require() {
+    local tool missing=0
+    for tool in "$@"; do
+        command -v "${tool%%:*}" >/dev/null 2>&1 && continue
+        echo "SKIP: ${tool%%:*} is missing (Debian package ${tool#*:})"
+        missing=1
+    done
+    [[ $missing -eq 0 ]] || exit 77
+}
+# What the helpers below use: the X server, the window manager, and the tools that drive and
+# inspect windows and take their pictures.
+e2e_require Xvfb:xvfb openbox:openbox xdotool:xdotool xprop:x11-utils xwininfo:x11-utils \
+    import:imagemagick convert:imagemagick
+
 E2E_PASSED=0
 E2E_FAILED=0
 E2E_PIDS=()
