@@ -46,7 +46,7 @@ private:
 
 } // namespace
 
-class ProzessorTest : public QObject {
+class ProcessorNamingTest : public QObject {
     Q_OBJECT
 
 private:
@@ -199,5 +199,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(ProzessorTest)
-#include "tst_prozessor.moc"
+QTEST_MAIN(ProcessorNamingTest)
+#include "tst_processor_naming.moc"
