@@ -2,7 +2,7 @@
 #include "app/readout_text.h"
 #include "app/tform1.h"
 #include "fakes/fake_system.h"
-#include "fakes/pixel_helpers.h"
+#include "support/pixel_helpers.h"
 
 #include <QDir>
 #include <QTemporaryDir>
