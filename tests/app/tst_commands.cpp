@@ -4,19 +4,18 @@
 #include "app/tform1.h"
 #include "fakes/fake_system.h"
 #include "modal.h"
+#include "support/current_directory.h"
 
 #include <QColorDialog>
-#include <QDir>
 #include <QFile>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QtTest>
 
 class CommandsTest : public QObject {
     Q_OBJECT
 
 private:
-    QTemporaryDir m_dir;
+    testing::TemporaryCurrentDirectory m_dir;
 
     static QByteArray settingsBytes()
     {
@@ -49,11 +48,7 @@ private:
     }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        QVERIFY(m_dir.isValid());
-        QDir::setCurrent(m_dir.path());
-    }
+    void initTestCase() { QVERIFY(m_dir.isValid()); }
     void init() { QFile::remove(QStringLiteral("lumirett.ini")); }
 
     void bottomRightAgainstAFrame_data()

@@ -6,20 +6,19 @@
 #include "platform/widgets/application.h"
 #include "platform/widgets/image.h"
 #include "resources/resources.h"
+#include "support/current_directory.h"
 
 #include <QAbstractButton>
-#include <QDir>
 #include <QFile>
 #include <QMenu>
 #include <QMessageBox>
-#include <QTemporaryDir>
 #include <QtTest>
 
 class StartupTest : public QObject {
     Q_OBJECT
 
 private:
-    QTemporaryDir m_dir;
+    testing::TemporaryCurrentDirectory m_dir;
 
     void writeSettings(const QByteArray& bytes)
     {
@@ -56,11 +55,7 @@ private:
     }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        QVERIFY(m_dir.isValid());
-        QDir::setCurrent(m_dir.path());
-    }
+    void initTestCase() { QVERIFY(m_dir.isValid()); }
     void init()
     {
         QFile::remove(QStringLiteral("lumirett.ini"));

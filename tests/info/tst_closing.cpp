@@ -9,14 +9,13 @@
 #include "platform/runtime/exception.h"
 #include "platform/widgets/application.h"
 #include "resources/resources.h"
+#include "support/current_directory.h"
 
 #include <QAbstractButton>
 #include <QCloseEvent>
-#include <QDir>
 #include <QMessageBox>
 #include <QPointer>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QWindow>
 #include <QtTest>
@@ -96,13 +95,12 @@ class ClosingTest : public QObject {
     Q_OBJECT
 
 private:
-    QTemporaryDir m_dir;
+    testing::TemporaryCurrentDirectory m_dir;
 
 private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());
-        QDir::setCurrent(m_dir.path());
         // The monitor window is the last window in most cases here; the suite goes on after it.
         QApplication::setQuitOnLastWindowClosed(false);
     }

@@ -8,14 +8,13 @@
 #include "platform/widgets/application.h"
 #include "platform/widgets/image.h"
 #include "resources/resources.h"
+#include "support/current_directory.h"
 
-#include <QDir>
 #include <QPainter>
 #include <QPointer>
 #include <QScreen>
 #include <QStyle>
 #include <QStyleFactory>
-#include <QTemporaryDir>
 #include <QtTest>
 
 using testing::keyTarget;
@@ -72,13 +71,12 @@ class InfoTest : public QObject {
     Q_OBJECT
 
 private:
-    QTemporaryDir m_dir;
+    testing::TemporaryCurrentDirectory m_dir;
 
 private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());
-        QDir::setCurrent(m_dir.path());
         initResources();
         useFixedLook();
     }

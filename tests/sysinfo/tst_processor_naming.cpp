@@ -2,10 +2,9 @@
 // processor without the flags register, and the real probe on this machine.
 #include "app/tform1.h"
 #include "fakes/fake_system.h"
+#include "support/current_directory.h"
 
-#include <QDir>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <optional>
@@ -50,14 +49,10 @@ class ProcessorNamingTest : public QObject {
     Q_OBJECT
 
 private:
-    QTemporaryDir m_dir;
+    testing::TemporaryCurrentDirectory m_dir;
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        QVERIFY(m_dir.isValid());
-        QDir::setCurrent(m_dir.path());
-    }
+    void initTestCase() { QVERIFY(m_dir.isValid()); }
 
     void simulatedProcessors_data()
     {

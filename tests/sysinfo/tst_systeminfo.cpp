@@ -3,12 +3,11 @@
 #include "app/tform1.h"
 #include "fakes/fake_system.h"
 #include "platform/widgets/canvas.h"
+#include "support/current_directory.h"
 
-#include <QDir>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QStyleFactory>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <new>
@@ -69,7 +68,7 @@ class SystemInfoTest : public QObject {
     Q_OBJECT
 
 private:
-    QTemporaryDir m_dir;
+    testing::TemporaryCurrentDirectory m_dir;
 
     static void showAndWait(TForm1& form)
     {
@@ -92,7 +91,6 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());
-        QDir::setCurrent(m_dir.path());
         QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     }
 
