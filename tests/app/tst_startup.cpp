@@ -2,11 +2,11 @@
 // and the failure path of a bad settings line.
 #include "app/tform1.h"
 #include "fakes/fake_system.h"
-#include "modal.h"
 #include "platform/widgets/application.h"
 #include "platform/widgets/image.h"
 #include "resources/resources.h"
 #include "support/current_directory.h"
+#include "support/modal.h"
 
 #include <QAbstractButton>
 #include <QFile>
@@ -39,7 +39,7 @@ private:
     static Report buildAnsweringReport(std::unique_ptr<TForm1>& form)
     {
         Report report;
-        testing::answerNextModal([&report](QWidget* modal) {
+        const testing::NextModal answer([&report](QWidget* modal) {
             auto* box = qobject_cast<QMessageBox*>(modal);
             QVERIFY(box);
             report.title = box->windowTitle();

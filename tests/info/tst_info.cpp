@@ -4,11 +4,11 @@
 #include "controls/dslabel.h"
 #include "fakes/fake_system.h"
 #include "info/info.h"
-#include "modal_steps.h"
 #include "platform/widgets/application.h"
 #include "platform/widgets/image.h"
 #include "resources/resources.h"
 #include "support/current_directory.h"
+#include "support/modal.h"
 
 #include <QPainter>
 #include <QPointer>
@@ -18,7 +18,7 @@
 #include <QtTest>
 
 using testing::keyTarget;
-using testing::whenModalOpens;
+using testing::NextModal;
 
 namespace {
 
@@ -348,7 +348,7 @@ private Q_SLOTS:
         QPointer<TInfoFenster> shown;
         bool wasVisible = false;
         bool closedAtOnce = false;
-        whenModalOpens([&](QWidget* modal) {
+        const NextModal answer([&](QWidget* modal) {
             shown = qobject_cast<TInfoFenster*>(modal);
             QVERIFY(shown);
             wasVisible = shown->isVisible();
@@ -385,7 +385,7 @@ private Q_SLOTS:
         fakes::ScopedFakeSystem fake;
         TForm1 form;
         bool stillOpen = false;
-        whenModalOpens([&](QWidget* modal) {
+        const NextModal answer([&](QWidget* modal) {
             QTest::keyClick(keyTarget(modal), Qt::Key(key));
             stillOpen = modal->isVisible();
             modal->close();
@@ -414,7 +414,7 @@ private Q_SLOTS:
         fakes::ScopedFakeSystem fake;
         TForm1 form;
         QPointer<TInfoFenster> first;
-        whenModalOpens([&](QWidget* modal) {
+        const NextModal markFirst([&](QWidget* modal) {
             first = qobject_cast<TInfoFenster*>(modal);
             // Marks left on this window must not show in the next one.
             first->Version->setCaption(QStringLiteral("verändert"));
@@ -422,11 +422,12 @@ private Q_SLOTS:
             first->OKButton->click();
         });
         form.Info1Click(form.Info1);
+        QVERIFY(markFirst.ran());
         QVERIFY(first.isNull());
 
         QString version;
         bool marked = true;
-        whenModalOpens([&](QWidget* modal) {
+        const NextModal readSecond([&](QWidget* modal) {
             auto* second = qobject_cast<TInfoFenster*>(modal);
             version = second->Version->caption();
             marked = second->property("seen").isValid();
@@ -445,7 +446,7 @@ private Q_SLOTS:
         QWidget* owner = nullptr;
         bool onTop = false;
         bool modal = false;
-        whenModalOpens([&](QWidget* window) {
+        const NextModal answer([&](QWidget* window) {
             owner = window->parentWidget();
             onTop = window->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
             modal = window->isModal();
