@@ -203,6 +203,28 @@ private Q_SLOTS:
         QCOMPARE(int(marquee.LineHeight()), lineHeightOf(ownFont));
     }
 
+    // The command paints the window it belongs to, also while a later window is Form1.
+    void paintsItsOwnWindow()
+    {
+        fakes::ScopedFakeSystem fake;
+        TForm1 form;
+        showAndWait(form);
+        TForm1 later;
+        showAndWait(later);
+        QCOMPARE(Form1, &later);
+        TMarquee& marquee = *form.Marquee1;
+        const QFont ownFont = marquee.font();
+        bool paintedFirst = false;
+        fake->onReportRead = [&](const QString& reading) {
+            if (reading == QStringLiteral("windowsDirectory"))
+                paintedFirst = marquee.canvas().font() == ownFont;
+        };
+        form.System1->trigger();
+        QVERIFY(paintedFirst);
+        QCOMPARE(int(marquee.LineHeight()), lineHeightOf(ownFont));
+        QVERIFY(later.Marquee1->isHidden());
+    }
+
     void marqueeCoversTheFaceWhileItScrolls()
     {
         fakes::ScopedFakeSystem fake;
