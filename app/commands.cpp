@@ -4,17 +4,19 @@
 #include "app/tform1.h"
 #include "platform/system/system.h"
 
+// Each corner is computed for the frame the window has, and again when the window manager frames
+// it, until the window is moved otherwise.
 void TForm1::Obenlinks1Click(QObject* /*Sender*/)
 {
-    m_corner = Corner::TopLeft;
-    moveFrameTo({0, 0});
+    m_placement.place([](const QMargins& /*frame*/) { return QPoint(0, 0); });
 }
 
 void TForm1::Untenrechts1Click(QObject* /*Sender*/)
 {
-    m_corner = Corner::BottomRight;
-    const QSize fullScreen = platform::system().fullScreenClientArea();
-    moveFrameTo(placement::bottomRight(fullScreen, frameGeometry().size()));
+    m_placement.place([this](const QMargins& frame) {
+        const QSize fullScreen = platform::system().fullScreenClientArea();
+        return placement::bottomRight(fullScreen, size().grownBy(frame));
+    });
 }
 
 void TForm1::Farbe1Click(QObject* /*Sender*/)

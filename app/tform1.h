@@ -3,14 +3,12 @@
 
 #include "platform/widgets/color.h"
 #include "platform/widgets/colordialog.h"
+#include "platform/widgets/frame_placement.h"
 #include "ui_tform1.h"
 
-#include <QMargins>
-#include <QPoint>
 #include <QWidget>
 
 #include <cstdint>
-#include <optional>
 
 class QTimer;
 
@@ -44,9 +42,6 @@ public:
     QString ProzessorTyp();
     std::int8_t ProzessorTest();
 
-    // Moves the outer frame's top-left corner to `framePos`.
-    void moveFrameTo(QPoint framePos);
-
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
@@ -55,18 +50,11 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    enum class Corner { TopLeft, BottomRight };
-
     void connectHandlers();
-    QMargins currentFrameMargins() const;
-    void placeAgainOnNewFrame();
 
     platform::Color m_color = platform::clBtnFace;
-    // The corner the window was last put in, until it is moved otherwise; on X11 the frame is
-    // known only once the window manager has framed the window, and then the corner is redone.
-    std::optional<Corner> m_corner;
-    QPoint m_requestedFramePos;
-    QMargins m_frameMargins;
+    // The corner the window was last put in, kept until it is moved otherwise.
+    platform::FramePlacement m_placement{*this};
 };
 
 // The monitor window; set while a TForm1 is being built, before its start-up runs.
