@@ -1,4 +1,6 @@
-// The commands of the popup menu and the keyboard: the corners, the colour, the reset, the end.
+// The monitor window's own commands of the popup menu and the keyboard: the corners, the colour,
+// the reset (also by Escape) and the end. The report and the info command have files of their own
+// (sysinfo/systeminfo.cpp, app/closing.cpp).
 #include "app/farbe.h"
 #include "app/placement.h"
 #include "app/tform1.h"

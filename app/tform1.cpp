@@ -1,3 +1,6 @@
+// The monitor window built from its layout, its start-up and its colour, and the window events it
+// hands on: keys and close requests to its handlers, the menu request to the menu, moves to the
+// corner placement.
 #include "app/tform1.h"
 
 #include "app/farbe.h"

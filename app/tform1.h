@@ -1,4 +1,5 @@
-// The monitor window: its layout, its module state, start-up, the readout and the commands.
+// The monitor window TForm1: its layout, its module state and its handlers, which six files
+// define (grouped below by file).
 #pragma once
 
 #include "platform/widgets/color.h"
@@ -26,19 +27,24 @@ public:
     platform::Color color() const { return m_color; }
     void setColor(platform::Color color);
 
+    // app/tform1.cpp: start-up.
     void FormCreate(QObject* Sender);
+    // app/readout.cpp: the readout every two seconds.
     void Timer1Timer(QObject* Sender);
+    // app/commands.cpp: the corners, the colour, the reset (also by Escape) and the end.
     void Obenlinks1Click(QObject* Sender);
     void Untenrechts1Click(QObject* Sender);
-    void Ende1Click(QObject* Sender);
     void Farbe1Click(QObject* Sender);
-    void Info1Click(QObject* Sender);
-    void FormCloseQuery(QObject* Sender, bool& CanClose);
     void Reset1Click(QObject* Sender);
     void FormKeyDown(QObject* Sender, int& Key, Qt::KeyboardModifiers Shift);
+    void Ende1Click(QObject* Sender);
+    // app/closing.cpp: the info window, shown by its command and before every close.
+    void Info1Click(QObject* Sender);
+    void FormCloseQuery(QObject* Sender, bool& CanClose);
+    // sysinfo/systeminfo.cpp: the system report scrolling through the marquee.
     void System1Click(QObject* Sender);
     void Marquee1Done(QObject* Sender);
-
+    // sysinfo/prozessor.cpp: the processor's name for the report.
     QString ProzessorTyp();
     std::int8_t ProzessorTest();
 
