@@ -1,21 +1,25 @@
-// The commands of the popup menu and the keyboard: the corners, the colour, the reset, the end.
+// The monitor window's own commands of the popup menu and the keyboard: the corners, the colour,
+// the reset (also by Escape) and the end. The report and the info command have files of their own
+// (sysinfo/systeminfo.cpp, app/closing.cpp).
 #include "app/farbe.h"
 #include "app/placement.h"
 #include "app/readout_text.h"
 #include "app/tform1.h"
 #include "platform/system/system.h"
 
+// Each corner is computed for the frame the window has, and again when the window manager frames
+// it, until the window is moved otherwise.
 void TForm1::Obenlinks1Click(QObject* /*Sender*/)
 {
-    m_corner = Corner::TopLeft;
-    moveFrameTo({0, 0});
+    m_placement.place([](const QMargins& /*frame*/) { return QPoint(0, 0); });
 }
 
 void TForm1::Untenrechts1Click(QObject* /*Sender*/)
 {
-    m_corner = Corner::BottomRight;
-    const QSize fullScreen = platform::system().fullScreenClientArea();
-    moveFrameTo(placement::bottomRight(fullScreen, frameGeometry().size()));
+    m_placement.place([this](const QMargins& frame) {
+        const QSize fullScreen = platform::system().fullScreenClientArea();
+        return placement::bottomRight(fullScreen, size().grownBy(frame));
+    });
 }
 
 void TForm1::Farbe1Click(QObject* /*Sender*/)

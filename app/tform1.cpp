@@ -1,3 +1,6 @@
+// The monitor window built from its layout, its start-up and its colour, and the window events it
+// hands on: keys and close requests to its handlers, the menu request to the menu, moves to the
+// corner placement.
 #include "app/tform1.h"
 
 #include "app/farbe.h"
@@ -12,7 +15,6 @@
 #include <QMoveEvent>
 #include <QPainter>
 #include <QTimer>
-#include <QWindow>
 
 TForm1* Form1 = nullptr;
 std::uint32_t WinFlags = 0;
@@ -128,39 +130,8 @@ void TForm1::closeEvent(QCloseEvent* event)
     event->setAccepted(canClose);
 }
 
-QMargins TForm1::currentFrameMargins() const
-{
-    const QWindow* window = windowHandle();
-    return window ? window->frameMargins() : QMargins();
-}
-
-void TForm1::moveFrameTo(QPoint framePos)
-{
-    m_requestedFramePos = framePos;
-    m_frameMargins = currentFrameMargins();
-    // A window's position is that of its outer frame.
-    move(framePos);
-}
-
 void TForm1::moveEvent(QMoveEvent* event)
 {
     QWidget::moveEvent(event);
-    placeAgainOnNewFrame();
-}
-
-void TForm1::placeAgainOnNewFrame()
-{
-    if (!m_corner)
-        return;
-    const QMargins margins = currentFrameMargins();
-    if (margins != m_frameMargins) {
-        // The window manager has framed the window (or changed its frame): the corner's position
-        // depends on the outer size, so it is computed again for the frame the user sees.
-        if (*m_corner == Corner::BottomRight)
-            Untenrechts1Click(this);
-        else
-            Obenlinks1Click(this);
-    } else if (frameGeometry().topLeft() != m_requestedFramePos) {
-        m_corner.reset(); // moved by the user: the window stays where it was put
-    }
+    m_placement.windowMoved();
 }

@@ -1,16 +1,15 @@
-// The monitor window: its layout, its module state, start-up, the readout and the commands.
+// The monitor window TForm1: its layout, its module state and its handlers, which six files
+// define (grouped below by file).
 #pragma once
 
 #include "platform/widgets/color.h"
 #include "platform/widgets/colordialog.h"
+#include "platform/widgets/frame_placement.h"
 #include "ui_tform1.h"
 
-#include <QMargins>
-#include <QPoint>
 #include <QWidget>
 
 #include <cstdint>
-#include <optional>
 
 class QTimer;
 
@@ -28,24 +27,26 @@ public:
     platform::Color color() const { return m_color; }
     void setColor(platform::Color color);
 
+    // app/tform1.cpp: start-up.
     void FormCreate(QObject* Sender);
+    // app/readout.cpp: the readout every two seconds.
     void Timer1Timer(QObject* Sender);
+    // app/commands.cpp: the corners, the colour, the reset (also by Escape) and the end.
     void Obenlinks1Click(QObject* Sender);
     void Untenrechts1Click(QObject* Sender);
-    void Ende1Click(QObject* Sender);
     void Farbe1Click(QObject* Sender);
-    void Info1Click(QObject* Sender);
-    void FormCloseQuery(QObject* Sender, bool& CanClose);
     void Reset1Click(QObject* Sender);
     void FormKeyDown(QObject* Sender, int& Key, Qt::KeyboardModifiers Shift);
+    void Ende1Click(QObject* Sender);
+    // app/closing.cpp: the info window, shown by its command and before every close.
+    void Info1Click(QObject* Sender);
+    void FormCloseQuery(QObject* Sender, bool& CanClose);
+    // sysinfo/systeminfo.cpp: the system report scrolling through the marquee.
     void System1Click(QObject* Sender);
     void Marquee1Done(QObject* Sender);
-
+    // sysinfo/prozessor.cpp: the processor's name for the report.
     QString ProzessorTyp();
     std::int8_t ProzessorTest();
-
-    // Moves the outer frame's top-left corner to `framePos`.
-    void moveFrameTo(QPoint framePos);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -55,18 +56,11 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    enum class Corner { TopLeft, BottomRight };
-
     void connectHandlers();
-    QMargins currentFrameMargins() const;
-    void placeAgainOnNewFrame();
 
     platform::Color m_color = platform::clBtnFace;
-    // The corner the window was last put in, until it is moved otherwise; on X11 the frame is
-    // known only once the window manager has framed the window, and then the corner is redone.
-    std::optional<Corner> m_corner;
-    QPoint m_requestedFramePos;
-    QMargins m_frameMargins;
+    // The corner the window was last put in, kept until it is moved otherwise.
+    platform::FramePlacement m_placement{*this};
 };
 
 // The monitor window; set while a TForm1 is being built, before its start-up runs.

@@ -5,7 +5,6 @@
 #include <QKeyEvent>
 #include <QScreen>
 #include <QShowEvent>
-#include <QWindow>
 
 namespace {
 
@@ -68,42 +67,21 @@ void TInfoFenster::showEvent(QShowEvent* event)
         centreOnScreen();
 }
 
-QMargins TInfoFenster::frameMarginsNow() const
-{
-    if (const QWindow* window = windowHandle(); window && window->frameMargins() != QMargins())
-        return window->frameMargins();
-    // Before the window manager has framed this window, the monitor window's frame is the best
-    // guess: both are framed by the same window manager.
-    if (const QWidget* owner = parentWidget(); owner && owner->window()->windowHandle())
-        return owner->window()->windowHandle()->frameMargins();
-    return {};
-}
-
 void TInfoFenster::centreOnScreen()
 {
     const QScreen* where = screen();
     if (!where)
         return;
-    m_centredWith = frameMarginsNow();
-    const QSize outer = size().grownBy(m_centredWith);
     const QRect area = where->geometry();
-    const QPoint frameCorner = area.topLeft()
-                               + QPoint((area.width() - outer.width()) / 2,
-                                        (area.height() - outer.height()) / 2);
-    m_centred = true;
-    // The client area is placed, not the frame: before the window manager has framed the window
-    // Qt knows no frame, and a frame position would be taken for the client's.
-    setGeometry(QRect(frameCorner + QPoint(m_centredWith.left(), m_centredWith.top()), size()));
+    m_placement.place([this, area](const QMargins& frame) {
+        const QSize outer = size().grownBy(frame);
+        return area.topLeft() +
+               QPoint((area.width() - outer.width()) / 2, (area.height() - outer.height()) / 2);
+    });
 }
 
 void TInfoFenster::moveEvent(QMoveEvent* event)
 {
     QDialog::moveEvent(event);
-    if (!m_centred || !isVisible())
-        return;
-    // The window manager has framed the window after it was centred with a guessed frame.
-    const QWindow* window = windowHandle();
-    const QMargins margins = window ? window->frameMargins() : QMargins();
-    if (margins != QMargins() && margins != m_centredWith)
-        centreOnScreen();
+    m_placement.windowMoved();
 }

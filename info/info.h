@@ -2,10 +2,10 @@
 // shown modally by the monitor window's info command and before every close of that window.
 #pragma once
 
+#include "platform/widgets/frame_placement.h"
 #include "ui_info.h"
 
 #include <QDialog>
-#include <QMargins>
 
 class TInfoFenster : public QDialog, public Ui::TInfoFenster {
     Q_OBJECT
@@ -25,11 +25,8 @@ protected:
 private:
     void previewKeysOf(QWidget* widget);
     bool isFirstReceiver(const QObject* watched) const;
-    QMargins frameMarginsNow() const;
     void centreOnScreen();
 
-    // The frame the last centring counted with; a frame that the window manager adds after the
-    // window is shown centres the window once more.
-    QMargins m_centredWith;
-    bool m_centred = false;
+    // Centred for the frame it is expected to get, and again for the frame it really gets.
+    platform::FramePlacement m_placement{*this};
 };

@@ -47,7 +47,7 @@ void TForm1::System1Click(QObject* /*Sender*/)
         const HiddenOnFailure hiddenOnFailure(*Marquee1);
         // The marquee paints once as a plain panel now, which gives its canvas the font that
         // Activate measures the line height from.
-        paintPending(*Form1);
+        paintPending(*this);
         platform::System& system = platform::system();
         sysinfo::Readings readings;
         readings.windowsDirectory = system.windowsDirectory();

@@ -1,8 +1,8 @@
 // The application object: German texts in Qt's own dialogs, the default error report for an
 // exception out of a handler after which the program goes on, and no settings files of Qt's own.
-#include "modal.h"
 #include "platform/runtime/exception.h"
 #include "platform/widgets/application.h"
+#include "support/modal.h"
 
 #include <QColorDialog>
 #include <QDir>
@@ -51,7 +51,7 @@ private Q_SLOTS:
         QMessageBox::Icon icon = QMessageBox::NoIcon;
         Qt::TextFormat format = Qt::AutoText;
         for (int round = 0; round < 2; ++round) {
-            testing::answerNextModal([&](QWidget* modal) {
+            const testing::NextModal answer([&](QWidget* modal) {
                 auto* box = qobject_cast<QMessageBox*>(modal);
                 QVERIFY(box);
                 text = box->text();

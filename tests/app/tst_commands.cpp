@@ -3,20 +3,19 @@
 #include "app/placement.h"
 #include "app/tform1.h"
 #include "fakes/fake_system.h"
-#include "modal.h"
+#include "support/current_directory.h"
+#include "support/modal.h"
 
 #include <QColorDialog>
-#include <QDir>
 #include <QFile>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QtTest>
 
 class CommandsTest : public QObject {
     Q_OBJECT
 
 private:
-    QTemporaryDir m_dir;
+    testing::TemporaryCurrentDirectory m_dir;
 
     static QByteArray settingsBytes()
     {
@@ -30,11 +29,11 @@ private:
         file.write(bytes);
     }
 
-    // Answers the colour dialog: records the colour it opened on, then picks `pick` and presses
-    // OK, or cancels when `pick` is invalid.
-    static void answerColorDialog(QColor pick, QColor* openedOn)
+    // Answers the next colour dialog: records the colour it opened on, then picks `pick` and
+    // presses OK, or cancels when `pick` is invalid.
+    [[nodiscard]] static testing::NextModal answerColorDialog(QColor pick, QColor* openedOn)
     {
-        testing::answerNextModal([pick, openedOn](QWidget* modal) {
+        return testing::NextModal([pick, openedOn](QWidget* modal) {
             auto* dialog = qobject_cast<QColorDialog*>(modal);
             QVERIFY(dialog);
             QVERIFY(dialog->testOption(QColorDialog::DontUseNativeDialog));
@@ -49,11 +48,7 @@ private:
     }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        QVERIFY(m_dir.isValid());
-        QDir::setCurrent(m_dir.path());
-    }
+    void initTestCase() { QVERIFY(m_dir.isValid()); }
     void init() { QFile::remove(QStringLiteral("lumirett.ini")); }
 
     void bottomRightAgainstAFrame_data()
@@ -112,8 +107,9 @@ private Q_SLOTS:
         QColor openedOn;
 
         // First use: opens on black, whatever the window's colour.
-        answerColorDialog(QColor(1, 2, 3), &openedOn);
+        const auto firstChoice = answerColorDialog(QColor(1, 2, 3), &openedOn);
         form.Farbe1->trigger();
+        QVERIFY(firstChoice.ran());
         QCOMPARE(openedOn, QColor(Qt::black));
         QCOMPARE(form.color(), 0x030201);
         QCOMPARE(settingsBytes(), QByteArray("197121\r\n"));
@@ -121,15 +117,17 @@ private Q_SLOTS:
 
         // Cancel: the file and the colour stay.
         writeSettings("kept");
-        answerColorDialog(QColor(), &openedOn);
+        const auto cancel = answerColorDialog(QColor(), &openedOn);
         form.Farbe1->trigger();
+        QVERIFY(cancel.ran());
         QCOMPARE(openedOn, QColor(1, 2, 3));
         QCOMPARE(form.color(), 0x030201);
         QCOMPARE(settingsBytes(), QByteArray("kept"));
 
         // OK on the colour the window has rewrites the file all the same.
-        answerColorDialog(QColor(1, 2, 3), &openedOn);
+        const auto sameChoice = answerColorDialog(QColor(1, 2, 3), &openedOn);
         form.Farbe1->trigger();
+        QVERIFY(sameChoice.ran());
         QCOMPARE(settingsBytes(), QByteArray("197121\r\n"));
 
         // The colour dialog is one object for the window's life.
@@ -142,7 +140,7 @@ private Q_SLOTS:
         {
             fakes::ScopedFakeSystem fake;
             TForm1 form;
-            answerColorDialog(QColor(255, 0, 0), &openedOn);
+            const auto red = answerColorDialog(QColor(255, 0, 0), &openedOn);
             form.Farbe1->trigger();
         }
         QCOMPARE(settingsBytes(), QByteArray("255\r\n"));
@@ -207,7 +205,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         bool visibleDuringInfo = false;
         QString infoTitle;
-        testing::answerNextModal([&](QWidget* modal) {
+        const testing::NextModal answer([&](QWidget* modal) {
             visibleDuringInfo = form.isVisible();
             infoTitle = modal->windowTitle();
             modal->close();

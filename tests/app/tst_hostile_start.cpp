@@ -2,8 +2,8 @@
 // where the file counts as missing, the fallback colour, and nothing written.
 #include "app/tform1.h"
 #include "fakes/fake_system.h"
-#include "modal.h"
 #include "runtime/file_scene.h"
+#include "support/modal.h"
 
 #include <QAbstractButton>
 #include <QMessageBox>
@@ -20,7 +20,7 @@ QByteArray startWindow()
 {
     fakes::ScopedFakeSystem fake;
     QString message;
-    testing::answerNextModal([&message](QWidget* modal) {
+    const testing::NextModal answer([&message](QWidget* modal) {
         auto* box = qobject_cast<QMessageBox*>(modal);
         message = box ? box->text() : QStringLiteral("<another window>");
         if (box && box->button(QMessageBox::Ok))

@@ -2,10 +2,9 @@
 #include "app/readout_text.h"
 #include "app/tform1.h"
 #include "fakes/fake_system.h"
-#include "fakes/pixel_helpers.h"
+#include "support/current_directory.h"
+#include "support/pixel_helpers.h"
 
-#include <QDir>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <limits>
@@ -16,7 +15,7 @@ class ReadoutTest : public QObject {
     Q_OBJECT
 
 private:
-    QTemporaryDir m_dir;
+    testing::TemporaryCurrentDirectory m_dir;
 
     enum class Face { None, Green, Yellow, Red };
     static Face shownFace(const TForm1& form)
@@ -31,11 +30,7 @@ private:
     }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        QVERIFY(m_dir.isValid());
-        QDir::setCurrent(m_dir.path());
-    }
+    void initTestCase() { QVERIFY(m_dir.isValid()); }
 
     void freeMemoryText_data()
     {

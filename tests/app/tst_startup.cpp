@@ -1,25 +1,27 @@
-// Start-up of the monitor window: the layout, the saved colour, the corner, the reference value,
-// and the failure path of a bad settings line.
+// Start-up of the monitor window: the window, its stacking order and its looks against reference
+// pictures, the saved colour, the corner, the reference value, and the failure path of a bad
+// settings line.
 #include "app/tform1.h"
 #include "fakes/fake_system.h"
-#include "modal.h"
 #include "platform/widgets/application.h"
 #include "platform/widgets/image.h"
 #include "resources/resources.h"
+#include "support/current_directory.h"
+#include "support/modal.h"
+#include "support/pixel_helpers.h"
+#include "support/reference_picture.h"
 
 #include <QAbstractButton>
-#include <QDir>
 #include <QFile>
 #include <QMenu>
 #include <QMessageBox>
-#include <QTemporaryDir>
 #include <QtTest>
 
 class StartupTest : public QObject {
     Q_OBJECT
 
 private:
-    QTemporaryDir m_dir;
+    testing::TemporaryCurrentDirectory m_dir;
 
     void writeSettings(const QByteArray& bytes)
     {
@@ -40,7 +42,7 @@ private:
     static Report buildAnsweringReport(std::unique_ptr<TForm1>& form)
     {
         Report report;
-        testing::answerNextModal([&report](QWidget* modal) {
+        const testing::NextModal answer([&report](QWidget* modal) {
             auto* box = qobject_cast<QMessageBox*>(modal);
             QVERIFY(box);
             report.title = box->windowTitle();
@@ -59,7 +61,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());
-        QDir::setCurrent(m_dir.path());
+        testpixels::useFixedLook();
     }
     void init()
     {
@@ -68,53 +70,19 @@ private Q_SLOTS:
         WinFlags = 0;
     }
 
-    void layout()
+    void window()
     {
         fakes::ScopedFakeSystem fake;
         TForm1 form;
         QCOMPARE(Form1, &form);
         QCOMPARE(form.windowTitle(), QStringLiteral("Lumirett 1.0"));
-        QCOMPARE(form.size(), QSize(162, 94));
-        QCOMPARE(form.minimumSize(), QSize(162, 94));
-        QCOMPARE(form.maximumSize(), QSize(162, 94));
+        QCOMPARE(form.minimumSize(), form.size());
+        QCOMPARE(form.maximumSize(), form.size());
         QVERIFY(form.windowFlags() & Qt::WindowStaysOnTopHint);
         QVERIFY(!(form.windowFlags() & Qt::WindowMinimizeButtonHint));
         QVERIFY(!(form.windowFlags() & Qt::WindowMaximizeButtonHint));
-
-        const QList<QPair<QWidget*, QRect>> places = {
-            {form.rotImage, {4, 28, 77, 61}},   {form.gelbImage, {4, 28, 77, 61}},
-            {form.gruenImage, {4, 28, 77, 61}}, {form.Label1, {92, 36, 60, 16}},
-            {form.Label2, {92, 52, 60, 16}},    {form.lumirettLabel, {92, 68, 60, 16}},
-            {form.Panel4, {4, 4, 77, 21}},      {form.Panel6, {84, 4, 73, 21}},
-        };
-        // Creation order is drawing order: the panels lie above the faces and the labels.
-        const QObjectList children = form.children();
-        qsizetype previous = -1;
-        for (const auto& [widget, rect] : places) {
-            QCOMPARE(widget->geometry(), rect);
-            const qsizetype index = children.indexOf(widget);
-            QVERIFY2(index > previous, qPrintable(widget->objectName()));
-            previous = index;
-        }
-        for (auto* label : {form.Label1, form.Label2, form.lumirettLabel}) {
-            QCOMPARE(label->color(), platform::clRed);
-            QCOMPARE(label->fontColor(), platform::clWhite);
-            QVERIFY(label->font().bold());
-            QCOMPARE(label->font().pixelSize(), 11);
-            QCOMPARE(label->alignment(), Qt::AlignHCenter);
-        }
-        for (auto* panel : {form.Panel4, form.Panel6}) {
-            QCOMPARE(panel->bevelOuter(), platform::Panel::BevelLowered);
-            QCOMPARE(panel->bevelInner(), platform::Panel::BevelNone);
-            QCOMPARE(panel->bevelWidth(), 1);
-            QCOMPARE(panel->color(), platform::clBtnFace);
-            QCOMPARE(panel->fontColor(), platform::clBlack);
-            QCOMPARE(panel->font().pixelSize(), 11);
-        }
-        for (auto* face : {form.rotImage, form.gelbImage, form.gruenImage}) {
-            QVERIFY(face->stretch());
+        for (auto* face : {form.rotImage, form.gelbImage, form.gruenImage})
             QVERIFY2(!platform::readPicture(face->picture()).isNull(), qPrintable(face->picture()));
-        }
         QCOMPARE(platform::readPicture(form.rotImage->picture()).size(), QSize(86, 93));
         QCOMPARE(platform::readPicture(form.gelbImage->picture()).size(), QSize(84, 96));
         QCOMPARE(platform::readPicture(form.gruenImage->picture()).size(), QSize(88, 94));
@@ -124,6 +92,55 @@ private Q_SLOTS:
             QCOMPARE(form.windowIcon().pixmap(QSize(size, size), 1.0).toImage(),
                      platform::readPicture(frameIconPath(size))
                          .convertToFormat(QImage::Format_ARGB32_Premultiplied));
+    }
+
+    void stackingOrder()
+    {
+        fakes::ScopedFakeSystem fake;
+        TForm1 form;
+        // Creation order is drawing order: the panels lie above the faces and the labels.
+        const QList<QWidget*> order = {form.rotImage, form.gelbImage, form.gruenImage,
+                                       form.Label1,   form.Label2,    form.lumirettLabel,
+                                       form.Panel4,   form.Panel6};
+        const QObjectList children = form.children();
+        qsizetype previous = -1;
+        for (QWidget* widget : order) {
+            const qsizetype index = children.indexOf(widget);
+            QVERIFY2(index > previous, qPrintable(widget->objectName()));
+            previous = index;
+        }
+    }
+
+    // The window as the user sees it: at start-up, and after a readout with each face.
+    void looks_data()
+    {
+        QTest::addColumn<QString>("picture");
+        QTest::addColumn<bool>("readout");
+        QTest::addColumn<unsigned>("resources");
+        QTest::addColumn<qint64>("change");
+        QTest::newRow("start") << "monitor-start" << false << 0u << qint64(0);
+        QTest::newRow("green, a gain") << "monitor-gruen" << true << 82u << qint64(73728);
+        QTest::newRow("yellow, a loss") << "monitor-gelb" << true << 47u << qint64(-4096);
+        QTest::newRow("red, a loss") << "monitor-rot" << true << 12u << qint64(-1581056);
+    }
+    void looks()
+    {
+        QFETCH(QString, picture);
+        QFETCH(bool, readout);
+        QFETCH(unsigned, resources);
+        QFETCH(qint64, change);
+        fakes::ScopedFakeSystem fake;
+        fake->freeBytes = 12'641'280; // 12345 kB
+        fake->resources = resources;
+        TForm1 form;
+        form.Timer1->stop();
+        if (readout) {
+            Referenzwert = qint64(fake->freeBytes) - change;
+            form.Timer1Timer(form.Timer1);
+        }
+        const QString difference = testing::differenceFromReference(
+            form.grab().toImage(), QStringLiteral(LUMIRETT_REFERENCES "/%1.png").arg(picture));
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
     }
 
     void menuAndHints()

@@ -1,7 +1,7 @@
 // The shadow label: its settings object's notifications, the copies its painting draws, its
 // measuring, and the shadow values a stored layout sets.
 #include "controls/dslabel.h"
-#include "fakes/pixel_helpers.h"
+#include "support/pixel_helpers.h"
 #include "ui_dslabel_form.h"
 
 #include <QFontMetrics>

@@ -1,7 +1,7 @@
 // The marquee: its run driven step by step through TimerTick, the picture it builds, and what
 // its painting copies onto the screen.
 #include "controls/marquee.h"
-#include "fakes/pixel_helpers.h"
+#include "support/pixel_helpers.h"
 #include "ui_marquee_form.h"
 
 #include <QFontInfo>

@@ -5,24 +5,23 @@
 #include "app/tform1.h"
 #include "fakes/fake_system.h"
 #include "info/info.h"
-#include "modal_steps.h"
 #include "platform/runtime/exception.h"
 #include "platform/widgets/application.h"
 #include "resources/resources.h"
+#include "support/current_directory.h"
+#include "support/modal.h"
 
 #include <QAbstractButton>
 #include <QCloseEvent>
-#include <QDir>
 #include <QMessageBox>
 #include <QPointer>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QWindow>
 #include <QtTest>
 
 using testing::keyTarget;
-using testing::whenModalOpens;
+using testing::NextModal;
 
 namespace {
 
@@ -96,13 +95,12 @@ class ClosingTest : public QObject {
     Q_OBJECT
 
 private:
-    QTemporaryDir m_dir;
+    testing::TemporaryCurrentDirectory m_dir;
 
 private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());
-        QDir::setCurrent(m_dir.path());
         // The monitor window is the last window in most cases here; the suite goes on after it.
         QApplication::setQuitOnLastWindowClosed(false);
     }
@@ -126,7 +124,7 @@ private Q_SLOTS:
         form.show();
         QPointer<TInfoFenster> info;
         bool formOpenMeanwhile = false;
-        whenModalOpens([&](QWidget* modal) {
+        const NextModal answer([&](QWidget* modal) {
             info = qobject_cast<TInfoFenster*>(modal);
             QVERIFY(info);
             formOpenMeanwhile = form.isVisible();
@@ -207,7 +205,7 @@ private Q_SLOTS:
         window.fails = true;
         window.show();
         QString report;
-        whenModalOpens([&](QWidget* modal) {
+        const NextModal answer([&](QWidget* modal) {
             auto* box = qobject_cast<QMessageBox*>(modal);
             QVERIFY(box);
             report = box->text();
@@ -232,7 +230,7 @@ private Q_SLOTS:
         const qint16 startPos = form.Marquee1->ScrollPos();
         QString freeShown;
         bool scrolled = false;
-        whenModalOpens([&](QWidget* modal) {
+        const NextModal answer([&](QWidget* modal) {
             QSignalSpy readouts(form.Timer1, &QTimer::timeout);
             QTRY_VERIFY(readouts.count() >= 2);
             freeShown = form.Panel4->caption();
@@ -266,20 +264,18 @@ private Q_SLOTS:
         bool secondFreed = false;
         bool firstStillOpen = false;
         FakeQuestion question(true);
-        whenModalOpens([&](QWidget* modal) {
+        const NextModal answer([&](QWidget* modal) {
             first = qobject_cast<TInfoFenster*>(modal);
             QVERIFY(first);
-            whenModalOpens(
-                [&](QWidget* over) {
-                    second = qobject_cast<TInfoFenster*>(over);
-                    QVERIFY(second);
-                    bothOpen = first->isVisible() && second->isVisible();
-                    secondOnTop = QApplication::activeModalWidget() == second;
-                    QTest::keyClick(keyTarget(second), Qt::Key_Escape, Qt::ShiftModifier);
-                    if (second->isVisible())
-                        second->close(); // keeps a failing case from hanging
-                },
-                first);
+            const NextModal answerOver([&](QWidget* over) {
+                second = qobject_cast<TInfoFenster*>(over);
+                QVERIFY(second);
+                bothOpen = first->isVisible() && second->isVisible();
+                secondOnTop = QApplication::activeModalWidget() == second;
+                QTest::keyClick(keyTarget(second), Qt::Key_Escape, Qt::ShiftModifier);
+                if (second->isVisible())
+                    second->close(); // keeps a failing case from hanging
+            });
             request(kind, form, &question);
             secondFreed = second.isNull();
             firstStillOpen = first && first->isVisible();

@@ -1,68 +1,25 @@
-// The info window: its layout and texts, the shadow label's settings from the layout, the OK
-// button's glyph, centring, and every way it closes; each showing builds and frees its own window.
+// The info window: its frame, its stacking and tab order, its looks against a reference picture,
+// centring, and every way it closes; each showing builds and frees its own window.
 #include "app/tform1.h"
 #include "controls/dslabel.h"
 #include "fakes/fake_system.h"
 #include "info/info.h"
-#include "modal_steps.h"
 #include "platform/widgets/application.h"
 #include "platform/widgets/image.h"
 #include "resources/resources.h"
+#include "support/current_directory.h"
+#include "support/modal.h"
+#include "support/pixel_helpers.h"
+#include "support/reference_picture.h"
 
-#include <QDir>
-#include <QPainter>
 #include <QPointer>
 #include <QScreen>
-#include <QStyle>
-#include <QStyleFactory>
-#include <QTemporaryDir>
 #include <QtTest>
 
 using testing::keyTarget;
-using testing::whenModalOpens;
+using testing::NextModal;
 
 namespace {
-
-constexpr QRgb kFace = 0xFFC0C0C0;
-
-// Fusion with a button face whose colour is known, so that pixels can be compared.
-void useFixedLook()
-{
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    QPalette palette(QColor::fromRgb(kFace));
-    palette.setColor(QPalette::Button, QColor::fromRgb(kFace));
-    palette.setColor(QPalette::Window, QColor::fromRgb(kFace));
-    palette.setColor(QPalette::Dark, QColor(0x80, 0x80, 0x80));
-    QApplication::setPalette(palette);
-}
-
-QImage render(QWidget& widget)
-{
-    QImage image(widget.size(), QImage::Format_RGB32);
-    image.fill(Qt::black);
-    widget.render(&image);
-    return image;
-}
-
-int countPixels(const QImage& image, const QRect& area, QRgb colour)
-{
-    int count = 0;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x)
-            count += image.pixel(x, y) == colour;
-    return count;
-}
-
-// The smallest rectangle around the pixels of `colour`.
-QRect boundsOf(const QImage& image, QRgb colour)
-{
-    QRect bounds;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (image.pixel(x, y) == colour)
-                bounds |= QRect(x, y, 1, 1);
-    return bounds;
-}
 
 enum class CloseBy { Key, Click, CloseRequest };
 
@@ -72,15 +29,14 @@ class InfoTest : public QObject {
     Q_OBJECT
 
 private:
-    QTemporaryDir m_dir;
+    testing::TemporaryCurrentDirectory m_dir;
 
 private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());
-        QDir::setCurrent(m_dir.path());
         initResources();
-        useFixedLook();
+        testpixels::useFixedLook();
     }
 
     void windowFrame()
@@ -88,9 +44,8 @@ private Q_SLOTS:
         TInfoFenster window;
         QCOMPARE(window.objectName(), QStringLiteral("InfoFenster"));
         QCOMPARE(window.windowTitle(), QStringLiteral("Info zu Lumirett"));
-        QCOMPARE(window.size(), QSize(381, 218));
-        QCOMPARE(window.minimumSize(), QSize(381, 218));
-        QCOMPARE(window.maximumSize(), QSize(381, 218));
+        QCOMPARE(window.minimumSize(), window.size());
+        QCOMPARE(window.maximumSize(), window.size());
         const Qt::WindowFlags flags = window.windowFlags();
         QCOMPARE(flags & Qt::WindowType_Mask, Qt::Dialog);
         QVERIFY(flags.testFlag(Qt::WindowTitleHint));
@@ -124,182 +79,29 @@ private Q_SLOTS:
         QVERIFY(chain.indexOf(window.Panel1) < chain.indexOf(window.OKButton));
     }
 
-    void panel()
+    // The window as the user sees it: every place, colour, font, bevel and the button's glyph.
+    void looks()
     {
         TInfoFenster window;
-        QCOMPARE(window.Panel1->geometry(), QRect(5, 4, 371, 173));
-        QCOMPARE(window.Panel1->caption(), QString());
-        QCOMPARE(window.Panel1->bevelInner(), platform::Panel::BevelRaised);
-        QCOMPARE(window.Panel1->bevelOuter(), platform::Panel::BevelLowered);
-        QCOMPARE(window.Panel1->bevelWidth(), 1);
+        const QString difference = testing::differenceFromReference(
+            window.grab().toImage(), QStringLiteral(LUMIRETT_REFERENCES "/info.png"));
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
     }
 
-    void picture()
+    // What the picture cannot show: the controls' kinds and the settings for other states.
+    void settingsBeyondThePicture()
     {
         TInfoFenster window;
-        QCOMPARE(window.ProgramIcon->geometry(), QRect(8, 10, 153, 154));
-        QVERIFY(window.ProgramIcon->stretch());
         QCOMPARE(window.ProgramIcon->picture(), kInfoPicture);
         QCOMPARE(platform::readPicture(window.ProgramIcon->picture()).size(), QSize(240, 180));
-        // Stretched to the control: its corners show the picture's corners.
-        const QImage shown = render(*window.ProgramIcon);
-        const QImage source = platform::readPicture(window.ProgramIcon->picture());
-        QCOMPARE(shown.pixel(0, 0), source.pixel(0, 0));
-        QCOMPARE(shown.pixel(152, 153), source.pixel(239, 179));
-    }
-
-    void labels_data()
-    {
-        QTest::addColumn<QString>("name");
-        QTest::addColumn<QRect>("geometry");
-        QTest::addColumn<QString>("caption");
-        QTest::addColumn<int>("fontColor");
-        QTest::newRow("Version") << "Version" << QRect(203, 42, 111, 13) << "Version 1.0" << 0;
-        QTest::newRow("Label4") << "Label4" << QRect(178, 62, 167, 13) << "FREEWARE" << 0x0000FF;
-        QTest::newRow("town") << "Label2" << QRect(172, 110, 180, 18) << "12345 Beispielstadt"
-                              << 0;
-        QTest::newRow("Label7") << "Label7" << QRect(172, 80, 180, 18) << "DRAL Software" << 0;
-        QTest::newRow("telephone") << "Label5" << QRect(172, 126, 180, 18)
-                                   << "Tel. 01234 / 56789-0" << 0;
-        QTest::newRow("street") << "Label1" << QRect(172, 94, 180, 18) << "Musterweg 12" << 0;
-        QTest::newRow("Label3") << "Label3" << QRect(178, 150, 167, 13) << "Weitergabe erwünscht"
-                                << 0xFF0000;
-    }
-    void labels()
-    {
-        QFETCH(QString, name);
-        QFETCH(QRect, geometry);
-        QFETCH(QString, caption);
-        QFETCH(int, fontColor);
-        TInfoFenster window;
-        auto* label = window.Panel1->findChild<platform::Label*>(name);
-        QVERIFY(label);
-        QCOMPARE(label->caption(), caption);
-        QCOMPARE(label->fontColor(), fontColor);
-        QCOMPARE(label->fontHeight(), 12);
-        QVERIFY(label->fontBold());
-        QCOMPARE(label->fontName(), QStringLiteral("MS Sans Serif"));
-        QCOMPARE(label->alignment(), Qt::AlignHCenter);
-        QVERIFY(label->transparent());
-        QCOMPARE(label->pos(), geometry.topLeft());
-        if (label->autoSize()) {
-            // Sized to its text, as the measuring of the label gives it.
-            QCOMPARE(name, QStringLiteral("Version"));
-            const QSize text = label->fontMetrics().size(Qt::TextShowMnemonic, caption);
-            QCOMPARE(label->width(), text.width());
-        } else {
-            QCOMPARE(label->size(), geometry.size());
-        }
-    }
-
-    void labelColoursShow_data()
-    {
-        QTest::addColumn<QString>("name");
-        QTest::addColumn<QRgb>("ink");
-        QTest::newRow("FREEWARE in red") << "Label4" << QRgb(0xFFFF0000);
-        QTest::newRow("the remark in blue") << "Label3" << QRgb(0xFF0000FF);
-        QTest::newRow("the maker in black") << "Label7" << QRgb(0xFF000000);
-    }
-    void labelColoursShow()
-    {
-        QFETCH(QString, name);
-        QFETCH(QRgb, ink);
-        TInfoFenster window;
-        const QImage image = render(window);
-        const auto* label = window.Panel1->findChild<QWidget*>(name);
-        const QRect area = label->geometry().translated(window.Panel1->pos());
-        QVERIFY(countPixels(image, area, ink) > 20);
-        // Transparent labels show the panel's face around their letters.
-        QCOMPARE(image.pixel(area.topLeft()), kFace);
-    }
-
-    void shadowLabel()
-    {
-        TInfoFenster window;
         TDSLabel* label = window.DSLabel1;
         QCOMPARE(label->metaObject()->className(), "TDSLabel");
-        QCOMPARE(label->caption(), QStringLiteral("Lumirett"));
-        QCOMPARE(label->pos(), QPoint(202, 6));
-        QVERIFY(label->autoSize());
-        QCOMPARE(label->alignment(), Qt::AlignLeft);
-        QVERIFY(!label->transparent());
-        QCOMPARE(label->color(), platform::clBtnFace);
-        QCOMPARE(label->fontColor(), platform::clWhite);
-        QCOMPARE(label->fontHeight(), 24);
-        QVERIFY(label->fontBold());
-        QCOMPARE(label->Shadow().Direction(), tdDownRight);
-        QCOMPARE(label->Shadow().Offset(), qint16(3));
-        QCOMPARE(label->Shadow().Style(), tsSolid);
-        QCOMPARE(label->Shadow().EnabledColor(), platform::clGray);
         QCOMPARE(label->Shadow().DisabledColor(), platform::clBtnShadow);
         // The layout's values live in the label's own settings object, not as loose properties.
         QVERIFY(!label->property("Shadow.Direction").isValid());
         QVERIFY(label->dynamicPropertyNames().isEmpty());
-    }
-
-    void shadowLabelPixels()
-    {
-        TInfoFenster window;
-        const QImage image = render(*window.DSLabel1);
-        const QRect text = boundsOf(image, 0xFFFFFFFF);
-        const QRect shadow = boundsOf(image, 0xFF808080);
-        QVERIFY(text.isValid());
-        QVERIFY(shadow.isValid());
-        // The grey copies fall below and right of the white letters on the opaque face.
-        QVERIFY(shadow.left() > text.left());
-        QVERIFY(shadow.top() > text.top());
-        QVERIFY(shadow.left() - text.left() <= 3);
-        QCOMPARE(image.pixel(0, 0), kFace);
-    }
-
-    void okButton()
-    {
-        TInfoFenster window;
-        platform::BitButton* button = window.OKButton;
-        QCOMPARE(button->geometry(), QRect(163, 185, 67, 27));
-        QCOMPARE(button->text(), QStringLiteral("OK"));
-        QVERIFY(button->isDefault());
-        QCOMPARE(button->kind(), platform::BitButton::Ok);
-        QCOMPARE(button->margin(), 2);
-        QCOMPARE(button->spacing(), -1);
-        QCOMPARE(button->fontHeight(), 12);
-        QVERIFY(button->fontBold());
-        QCOMPARE(button->fontColor(), platform::clBlack);
-        QCOMPARE(button->font().pixelSize(), 12);
-        QVERIFY(button->font().bold());
-        const QIcon standard = button->style()->standardIcon(QStyle::SP_DialogOkButton);
-        QCOMPARE(button->icon().pixmap(16).toImage(), standard.pixmap(16).toImage());
-    }
-
-    void okButtonPlacesGlyphAndCaption()
-    {
-        TInfoFenster window;
-        platform::BitButton* button = window.OKButton;
-        const QRect glyph = button->glyphRect();
-        const QRect caption = button->captionRect();
-        QCOMPARE(glyph.left(), 2);
-        QCOMPARE(glyph.size(), button->iconSize());
-        const int above = glyph.top();
-        const int below = button->height() - glyph.bottom() - 1;
-        QVERIFY(qAbs(above - below) <= 1);
-        // The caption sits centred in the room between the glyph and the right edge.
-        const int room = button->width() - glyph.right() - 1;
-        QCOMPARE(caption.left() - glyph.right() - 1, (room - caption.width()) / 2);
-
-        // The glyph's pixels are drawn where the layout says.
-        const QImage shown = render(*button);
-        const QImage icon = button->icon().pixmap(button->iconSize()).toImage();
-        int matching = 0, opaque = 0;
-        for (int y = 0; y < icon.height(); ++y)
-            for (int x = 0; x < icon.width(); ++x)
-                if (qAlpha(icon.pixel(x, y)) == 255) {
-                    ++opaque;
-                    matching += shown.pixel(glyph.left() + x, glyph.top() + y)
-                                == (icon.pixel(x, y) | 0xFF000000);
-                }
-        QVERIFY(opaque > 20);
-        QCOMPARE(matching, opaque);
-        QVERIFY(countPixels(shown, caption, 0xFF000000) > 10);
+        QCOMPARE(window.OKButton->kind(), platform::BitButton::Ok);
+        QVERIFY(window.OKButton->isDefault());
     }
 
     void centredWheneverShown()
@@ -350,7 +152,7 @@ private Q_SLOTS:
         QPointer<TInfoFenster> shown;
         bool wasVisible = false;
         bool closedAtOnce = false;
-        whenModalOpens([&](QWidget* modal) {
+        const NextModal answer([&](QWidget* modal) {
             shown = qobject_cast<TInfoFenster*>(modal);
             QVERIFY(shown);
             wasVisible = shown->isVisible();
@@ -387,7 +189,7 @@ private Q_SLOTS:
         fakes::ScopedFakeSystem fake;
         TForm1 form;
         bool stillOpen = false;
-        whenModalOpens([&](QWidget* modal) {
+        const NextModal answer([&](QWidget* modal) {
             QTest::keyClick(keyTarget(modal), Qt::Key(key));
             stillOpen = modal->isVisible();
             modal->close();
@@ -416,7 +218,7 @@ private Q_SLOTS:
         fakes::ScopedFakeSystem fake;
         TForm1 form;
         QPointer<TInfoFenster> first;
-        whenModalOpens([&](QWidget* modal) {
+        const NextModal markFirst([&](QWidget* modal) {
             first = qobject_cast<TInfoFenster*>(modal);
             // Marks left on this window must not show in the next one.
             first->Version->setCaption(QStringLiteral("verändert"));
@@ -424,11 +226,12 @@ private Q_SLOTS:
             first->OKButton->click();
         });
         form.Info1Click(form.Info1);
+        QVERIFY(markFirst.ran());
         QVERIFY(first.isNull());
 
         QString version;
         bool marked = true;
-        whenModalOpens([&](QWidget* modal) {
+        const NextModal readSecond([&](QWidget* modal) {
             auto* second = qobject_cast<TInfoFenster*>(modal);
             version = second->Version->caption();
             marked = second->property("seen").isValid();
@@ -447,7 +250,7 @@ private Q_SLOTS:
         QWidget* owner = nullptr;
         bool onTop = false;
         bool modal = false;
-        whenModalOpens([&](QWidget* window) {
+        const NextModal answer([&](QWidget* window) {
             owner = window->parentWidget();
             onTop = window->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
             modal = window->isModal();

@@ -3,12 +3,11 @@
 #include "app/tform1.h"
 #include "fakes/fake_system.h"
 #include "platform/widgets/canvas.h"
+#include "support/current_directory.h"
 
-#include <QDir>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QStyleFactory>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <new>
@@ -69,7 +68,7 @@ class SystemInfoTest : public QObject {
     Q_OBJECT
 
 private:
-    QTemporaryDir m_dir;
+    testing::TemporaryCurrentDirectory m_dir;
 
     static void showAndWait(TForm1& form)
     {
@@ -92,7 +91,6 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());
-        QDir::setCurrent(m_dir.path());
         QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     }
 
@@ -203,6 +201,28 @@ private Q_SLOTS:
         QVERIFY(marquee.Active());
         // The line height comes from the marquee's own font, as its first painting set it.
         QCOMPARE(int(marquee.LineHeight()), lineHeightOf(ownFont));
+    }
+
+    // The command paints the window it belongs to, also while a later window is Form1.
+    void paintsItsOwnWindow()
+    {
+        fakes::ScopedFakeSystem fake;
+        TForm1 form;
+        showAndWait(form);
+        TForm1 later;
+        showAndWait(later);
+        QCOMPARE(Form1, &later);
+        TMarquee& marquee = *form.Marquee1;
+        const QFont ownFont = marquee.font();
+        bool paintedFirst = false;
+        fake->onReportRead = [&](const QString& reading) {
+            if (reading == QStringLiteral("windowsDirectory"))
+                paintedFirst = marquee.canvas().font() == ownFont;
+        };
+        form.System1->trigger();
+        QVERIFY(paintedFirst);
+        QCOMPARE(int(marquee.LineHeight()), lineHeightOf(ownFont));
+        QVERIFY(later.Marquee1->isHidden());
     }
 
     void marqueeCoversTheFaceWhileItScrolls()

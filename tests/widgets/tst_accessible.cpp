@@ -8,10 +8,9 @@
 #include "platform/widgets/label.h"
 #include "platform/widgets/panel.h"
 #include "resources/resources.h"
+#include "support/current_directory.h"
 
 #include <QAccessible>
-#include <QDir>
-#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -40,13 +39,12 @@ class AccessibleTest : public QObject {
     Q_OBJECT
 
 private:
-    QTemporaryDir m_dir;
+    testing::TemporaryCurrentDirectory m_dir;
 
 private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());
-        QDir::setCurrent(m_dir.path());
         initResources();
         platform::installAccessibility();
     }

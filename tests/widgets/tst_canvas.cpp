@@ -1,9 +1,9 @@
 // The canvas and what the controls draw with: 16-bit rectangles, text metrics and text output,
 // the alignment flag, the off-screen picture, its block copy, and the panel's invalidation
 // without erase.
-#include "fakes/pixel_helpers.h"
 #include "platform/widgets/canvas.h"
 #include "platform/widgets/panel.h"
+#include "support/pixel_helpers.h"
 
 #include <QFontInfo>
 #include <QFontMetrics>

@@ -3,7 +3,7 @@
 // layout's font settings.
 #include "controls/dslabel.h"
 #include "controls/marquee.h"
-#include "fakes/pixel_helpers.h"
+#include "support/pixel_helpers.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/panel.h"
 

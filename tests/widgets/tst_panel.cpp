@@ -1,6 +1,6 @@
 // The bevelled panel: the bands its bevel settings paint from the edge inwards, the caption in
 // the interior by its alignment and colour, and the font its painting leaves on its canvas.
-#include "fakes/pixel_helpers.h"
+#include "support/pixel_helpers.h"
 #include "platform/widgets/panel.h"
 
 #include <QPainter>

@@ -2,10 +2,9 @@
 // processor without the flags register, and the real probe on this machine.
 #include "app/tform1.h"
 #include "fakes/fake_system.h"
+#include "support/current_directory.h"
 
-#include <QDir>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <optional>
@@ -46,18 +45,14 @@ private:
 
 } // namespace
 
-class ProzessorTest : public QObject {
+class ProcessorNamingTest : public QObject {
     Q_OBJECT
 
 private:
-    QTemporaryDir m_dir;
+    testing::TemporaryCurrentDirectory m_dir;
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        QVERIFY(m_dir.isValid());
-        QDir::setCurrent(m_dir.path());
-    }
+    void initTestCase() { QVERIFY(m_dir.isValid()); }
 
     void simulatedProcessors_data()
     {
@@ -199,5 +194,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(ProzessorTest)
-#include "tst_prozessor.moc"
+QTEST_MAIN(ProcessorNamingTest)
+#include "tst_processor_naming.moc"
