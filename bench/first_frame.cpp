@@ -62,7 +62,7 @@ template <typename T> Reply<T> reply(T* value)
     return {value, &std::free};
 }
 
-bool verbose = false;
+// The program, for the handler that passes an end signal on to it.
 pid_t child = 0;
 
 double nowMs()
@@ -114,6 +114,7 @@ struct Watch {
     xcb_connection_t* recorder = nullptr;   // the program's requests
     unsigned recordSequence = 0;
     xcb_window_t root = 0;
+    bool verbose = false;
     std::uint8_t shmOpcode = 0;   // 0 when the server has no MIT-SHM
     std::uint8_t damageEvent = 0; // the damage extension's event code
     double start = 0;
@@ -133,9 +134,9 @@ struct Watch {
     }
 };
 
-void log(const Watch& watch, const char* what, std::uint32_t id)
+void trace(const Watch& watch, const char* what, std::uint32_t id)
 {
-    if (verbose)
+    if (watch.verbose)
         std::fprintf(stderr, "first_frame: %9.3f ms  %-16s 0x%08x\n", nowMs() - watch.start, what,
                      id);
 }
@@ -165,26 +166,26 @@ void handleEvent(Watch& watch, const xcb_generic_event_t* event)
     if (type == XCB_CREATE_NOTIFY) {
         const auto* e = reinterpret_cast<const xcb_create_notify_event_t*>(event);
         if (e->parent == watch.root && !e->override_redirect) {
-            log(watch, "CreateNotify", e->window);
+            trace(watch, "CreateNotify", e->window);
             follow(watch, e->window);
         }
     } else if (type == XCB_REPARENT_NOTIFY) {
         const auto* e = reinterpret_cast<const xcb_reparent_notify_event_t*>(event);
         if (Watch::contains(watch.created, e->window) && e->parent != watch.root &&
             !Watch::contains(watch.frames, e->parent)) {
-            log(watch, "ReparentNotify", e->window);
+            trace(watch, "ReparentNotify", e->window);
             watch.frames.push_back(e->parent);
         }
     } else if (type == watch.damageEvent + XCB_DAMAGE_NOTIFY) {
-        log(watch, "DamageNotify",
-            reinterpret_cast<const xcb_damage_notify_event_t*>(event)->drawable);
+        trace(watch, "DamageNotify",
+              reinterpret_cast<const xcb_damage_notify_event_t*>(event)->drawable);
     } else if (type == XCB_MAP_NOTIFY) {
         const auto* e = reinterpret_cast<const xcb_map_notify_event_t*>(event);
         // A map is reported to the window itself and to its parent; the first report counts.
         const bool direct = e->event == e->window || e->event == watch.root;
         if (!direct || e->override_redirect || !Watch::contains(watch.created, e->window))
             return;
-        log(watch, "MapNotify", e->window);
+        trace(watch, "MapNotify", e->window);
         if (Watch::contains(watch.frames, e->window)) {
             if (!watch.shown.seen())
                 watch.shown = watch.moment();
@@ -224,7 +225,7 @@ void handleRequests(Watch& watch, const std::uint8_t* data, std::size_t size)
             watch.own.push_back(word(data + header));
         } else if (const xcb_drawable_t drawn = target(watch, data, header);
                    drawn != XCB_NONE && Watch::contains(watch.own, drawn)) {
-            log(watch, "drawing request", drawn);
+            trace(watch, "drawing request", drawn);
             if (!watch.painted.seen() && watch.exposed)
                 watch.painted = watch.moment();
         }
@@ -238,7 +239,7 @@ void handleEvents(Watch& watch, const std::uint8_t* data, std::size_t size)
 {
     for (; size >= kEventSize; data += kEventSize, size -= kEventSize) {
         if ((data[0] & 0x7f) == kExpose && !watch.exposed) {
-            log(watch, "Expose sent", word(data + 4));
+            trace(watch, "Expose sent", word(data + 4));
             watch.exposed = true;
         }
     }
@@ -384,7 +385,6 @@ void watchUntilPainted(Watch& watch)
     while (!watch.painted.seen() && nowMs() < deadline) {
         if (xcb_connection_has_error(watch.connection) || xcb_connection_has_error(watch.recorder))
             return;
-        // Events first: a request read after them came after them.
         while (xcb_generic_event_t* event = xcb_poll_for_event(watch.connection)) {
             handleEvent(watch, event);
             std::free(event);
@@ -399,16 +399,16 @@ void watchUntilPainted(Watch& watch)
 
 int main(int argc, char** argv)
 {
+    Watch watch;
     int first = 1;
     if (first < argc && std::strcmp(argv[first], "-v") == 0) {
-        verbose = true;
+        watch.verbose = true;
         ++first;
     }
     if (first >= argc) {
         std::fprintf(stderr, "usage: %s [-v] PROGRAM [ARGUMENTS...]\n", argv[0]);
         return 2;
     }
-    Watch watch;
     if (!connect(watch))
         return 1;
 

@@ -3,8 +3,9 @@
 # installed) and, on request, the bare Qt window: each program runs at the same time under an
 # Xvfb and openbox of its own. bench_first_frame starts it and times by X events its first
 # mapped window and its first picture reaching the X server, with the processor time used by
-# then; after three seconds of settling, the script counts CPU time and wake-ups (context
-# switches of all its threads) for the given seconds and reads its memory. Written memory is
+# then; after three seconds of settling, the script counts CPU time, wake-ups (the times any of
+# its threads went to sleep, its voluntary context switches) and preemptions (the involuntary
+# ones, which a busy machine adds) for the given seconds and reads its memory. Written memory is
 # given in kB, private and shared apart: a window that hands its picture to the X server in
 # shared memory holds it as shared written memory, one that sends it holds it as private.
 # With several runs it prints the median of each figure and its range.
@@ -74,18 +75,23 @@ measure() {
 
         # Nanoseconds on the processor, summed over all threads.
         cpu_ns() { cat /proc/"$pid"/task/*/schedstat | awk '{n += $1} END {printf "%d", n}'; }
+        # Voluntary and involuntary context switches, summed over all threads.
         switches() {
-            cat /proc/"$pid"/task/*/status | awk '/ctxt_switches/ {n += $2} END {print n}'
+            cat /proc/"$pid"/task/*/status |
+                awk '/^voluntary_ctxt_switches/ {v += $2} /^nonvoluntary_ctxt_switches/ {n += $2}
+                    END {print v, n}'
         }
         # Start counting once the start-up is over.
         sleep 3
-        c0=$(cpu_ns) s0=$(switches)
+        c0=$(cpu_ns)
+        read -r v0 n0 < <(switches)
         sleep "$seconds"
-        c1=$(cpu_ns) s1=$(switches)
+        c1=$(cpu_ns)
+        read -r v1 n1 < <(switches)
         {
-            awk -v c=$((c1 - c0)) -v s=$((s1 - s0)) -v sec="$seconds" 'BEGIN {
-                printf "cpu_update\t%.4f\ncpu_minute\t%.2f\nwakeups\t%.1f\n",
-                    c / 1e6 / (sec / 2), c / 1e6 * 60 / sec, s * 60 / sec }'
+            awk -v c=$((c1 - c0)) -v v=$((v1 - v0)) -v n=$((n1 - n0)) -v sec="$seconds" 'BEGIN {
+                printf "cpu_update\t%.4f\ncpu_minute\t%.2f\n", c / 1e6 / (sec / 2), c / 1e6 * 60 / sec
+                printf "wakeups\t%.1f\npreemptions\t%.1f\n", v * 60 / sec, n * 60 / sec }'
             awk '/^Private_(Clean|Dirty)/ {p += $2} /^Private_Dirty/ {d += $2}
                 /^Shared_Dirty/ {s += $2} /^Rss/ {r = $2}
                 END { printf "written\t%d\nprivate_written\t%d\nshared_written\t%d\n", d + s, d, s
@@ -167,6 +173,7 @@ cat "$results"/*.* | awk -F'\t' -v runs="$runs" -v seconds="$seconds" '
         row("CPU per 2-s update", "cpu_update", "%.3f", " ms", 1)
         row("CPU per minute", "cpu_minute", "%.1f", " ms", 0)
         row("wake-ups per minute", "wakeups", "%.0f", "", 1)
+        row("preemptions per min.", "preemptions", "%.0f", "", 0)
         row("memory written", "written", "%d", " kB", 1)
         row("  of it private", "private_written", "%d", " kB", 0)
         row("  of it shared", "shared_written", "%d", " kB", 0)
