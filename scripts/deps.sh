@@ -14,11 +14,14 @@ test_packages=(
     desktop-file-utils appstream libbenchmark-dev dpkg-dev file lintian libglib2.0-bin
     clang-14 libclang-rt-14-dev llvm-14
 )
+# "bench" adds what bench/ measures with to the tests' packages.
+bench_packages=(x11-apps libxcb-damage0-dev libxcb-record0-dev strace valgrind)
 
 case "${1:-run}" in
     run) wanted=("${run_packages[@]}") ;;
     test) wanted=("${run_packages[@]}" "${test_packages[@]}") ;;
-    *) echo "usage: $0 run|test" >&2; exit 2 ;;
+    bench) wanted=("${run_packages[@]}" "${test_packages[@]}" "${bench_packages[@]}") ;;
+    *) echo "usage: $0 run|test|bench" >&2; exit 2 ;;
 esac
 
 missing=()
