@@ -4,7 +4,7 @@
 #include "app/tform1.h"
 #include "bench/painted_area.h"
 #include "fakes/fake_system.h"
-#include "fakes/pixel_helpers.h"
+#include "support/pixel_helpers.h"
 #include "platform/system/linux/linux_system.h"
 #include "platform/system/system.h"
 #include "platform/widgets/image.h"
