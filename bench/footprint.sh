@@ -10,19 +10,22 @@
 # shared memory holds it as shared written memory, one that sends it holds it as private.
 # With several runs it prints the median of each figure and its range.
 #
-# usage: bench/footprint.sh [-r runs] [-b] [-x] [binary] [seconds] [title]
+# usage: bench/footprint.sh [-r runs] [-b] [-c] [-x] [binary] [seconds] [title]
 #   -r N   N runs one after the other (default 1), then the medians
 #   -b     the bare Qt window (bench_bare_window of the same build) beside them
+#   -c     conky (Debian conky-std) beside them, in a window of its own showing one line, the free
+#          memory, every two seconds
 #   -x     leave xload out
 # The title is the one the binary's first window must have (default "Lumirett 1.0").
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 
-runs=1 bare=0 xload=1
-while getopts "r:bx" option; do
+runs=1 bare=0 conky=0 xload=1
+while getopts "r:bcx" option; do
     case $option in
         r) runs=$OPTARG ;;
         b) bare=1 ;;
+        c) conky=1 ;;
         x) xload=0 ;;
         *) sed -n 's/^# usage: /usage: /p' "$0" >&2; exit 2 ;;
     esac
@@ -47,6 +50,20 @@ fi
 
 results=$(mktemp -d)
 trap 'rm -rf "$results"' EXIT
+
+if ((conky)); then
+    command -v conky >/dev/null || { echo "-c: conky is missing (Debian package conky-std)" >&2; exit 1; }
+    cat >"$results/conky_config" <<'CONF'
+conky.config = {
+    out_to_x = true, own_window = true, own_window_type = 'normal',
+    own_window_title = 'conky', update_interval = 2, total_run_times = 0,
+    background = false, double_buffer = false, use_xft = true, font = 'DejaVu Sans:size=9',
+    minimum_width = 162, minimum_height = 94,
+};
+conky.text = [[${memfree}]];
+CONF
+    programs+=("conky"$'\t'"conky"$'\t'"conky -q -c $results/conky_config")
+fi
 
 # measure <name> <title> <command> <result file>: one program in an X session of its own;
 # writes name<TAB>figure<TAB>value lines.

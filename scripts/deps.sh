@@ -15,7 +15,7 @@ test_packages=(
     clang-14 libclang-rt-14-dev llvm-14
 )
 # "bench" adds what bench/ measures with to the tests' packages.
-bench_packages=(x11-apps libxcb-damage0-dev libxcb-record0-dev strace valgrind)
+bench_packages=(x11-apps libxcb-damage0-dev libxcb-record0-dev strace valgrind conky-std)
 
 case "${1:-run}" in
     run) wanted=("${run_packages[@]}") ;;
