@@ -28,10 +28,9 @@ class ReadingCache final : public System {
 public:
     ReadingCache(std::unique_ptr<System> system, std::chrono::milliseconds reuseFor,
                  ReadingClock now)
-        : m_system(std::move(system)), m_reuseFor(reuseFor), m_now(std::move(now))
+        : m_system(std::move(system)), m_reuseFor(reuseFor),
+          m_now(steadyClockUnless(std::move(now)))
     {
-        if (!m_now)
-            m_now = [] { return std::chrono::steady_clock::now(); };
     }
 
     std::uint64_t freeSpace() override

@@ -3,16 +3,13 @@
 // Every other reading goes through to the system at each call.
 #pragma once
 
+#include "platform/system/reading_clock.h"
 #include "platform/system/system.h"
 
 #include <chrono>
-#include <functional>
 #include <memory>
 
 namespace platform {
-
-// The time the reuse is measured on.
-using ReadingClock = std::function<std::chrono::steady_clock::time_point()>;
 
 // `system` with each of its free-memory and resources readings given again for calls less than
 // `reuseFor` after that reading was taken. `now` tells the time; the steady clock when none is

@@ -54,8 +54,9 @@ class LinuxSystemTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    // The Linux system reads its files at every call; around it, the reading cache gives the
-    // last reading again within its reuse time.
+    // The Linux system reads its files anew at every free-memory call (a resources call right
+    // after one shares its memory files); around it, the reading cache gives the last reading
+    // again within its reuse time.
     void readingsCloseTogetherReadTheFilesOnce()
     {
         QTemporaryDir root;

@@ -6,8 +6,10 @@
 #include "platform/system/linux/file_tree.h"
 #include "platform/system/linux/measures.h"
 #include "platform/system/linux/parse.h"
+#include "platform/system/shared_sample.h"
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 namespace platform {
@@ -29,6 +31,12 @@ struct MemoryController {
 constexpr MemoryController kCgroupV2{"sys/fs/cgroup", "/memory.max", "/memory.current"};
 constexpr MemoryController kCgroupV1{"sys/fs/cgroup/memory", "/memory.limit_in_bytes",
                                      "/memory.usage_in_bytes"};
+// The folder that holds both hierarchies.
+constexpr std::string_view kCgroupFolder = "sys/fs/cgroup/";
+
+// The readings that share a memory sample, one bit each.
+constexpr unsigned kFreeSpaceReading = 1;
+constexpr unsigned kResourcesReading = 2;
 
 std::optional<std::uint64_t> smaller(std::optional<std::uint64_t> a, std::optional<std::uint64_t> b)
 {
@@ -39,13 +47,22 @@ std::optional<std::uint64_t> smaller(std::optional<std::uint64_t> a, std::option
 
 class LinuxSystem final : public System {
 public:
-    LinuxSystem(const QString& root, std::unique_ptr<Processor> processor)
-        : m_files(root), m_processor(processor ? std::move(processor) : makeNativeProcessor()),
-          m_text(kTextBuffer), m_cgroupText(kTextBuffer)
+    LinuxSystem(const QString& root, std::unique_ptr<Processor> processor,
+                LinuxReadingOptions options)
+        : m_files(root, std::move(options.observe)),
+          m_processor(processor ? std::move(processor) : makeNativeProcessor()),
+          m_memory(options.shareMemoryFor, std::move(options.now)), m_text(kTextBuffer),
+          m_cgroupText(kTextBuffer)
     {
     }
 
-    std::uint64_t freeSpace() override { return readFreeSpace(); }
+    std::uint64_t freeSpace() override
+    {
+        const MemorySample& sample = memorySample(kFreeSpaceReading);
+        if (!sample.info)
+            return 0;
+        return freeWithin(sample.info->availableBytes.value_or(0), sample.limits);
+    }
 
     unsigned freeSystemResources() override
     {
@@ -74,12 +91,25 @@ private:
         }
     };
 
-    std::uint64_t readFreeSpace() const
+    // The machine's memory and the limits on the process's, read at one moment.
+    struct MemorySample {
+        std::optional<MemInfo> info;
+        CgroupLimits limits;
+    };
+
+    const MemorySample& memorySample(unsigned reading)
     {
-        const auto info = readMemInfo();
-        if (!info)
-            return 0;
-        return freeWithin(info->availableBytes.value_or(0), cgroupLimits(info->totalBytes));
+        return m_memory.forReading(reading, [this] { return readMemorySample(); });
+    }
+
+    MemorySample readMemorySample() const
+    {
+        MemorySample sample;
+        sample.info = readMemInfo();
+        // Without meminfo neither reading needs the limits.
+        if (sample.info)
+            sample.limits = cgroupLimits(sample.info->totalBytes);
+        return sample;
     }
 
     static std::uint64_t freeWithin(std::uint64_t available, const CgroupLimits& limits)
@@ -93,10 +123,11 @@ private:
         return text ? std::optional(parseMemInfo(*text)) : std::nullopt;
     }
 
-    std::optional<std::uint64_t> readCount(std::initializer_list<std::string_view> pieces,
-                                           auto parse) const
+    std::optional<std::uint64_t>
+    readCount(std::initializer_list<std::string_view> pieces, auto parse,
+              FileTree::IfAbsent ifAbsent = FileTree::IfAbsent::AskAgain) const
     {
-        const auto text = m_files.read(pieces, m_text);
+        const auto text = m_files.read(pieces, m_text, ifAbsent);
         return text ? parse(*text) : std::nullopt;
     }
 
@@ -107,6 +138,7 @@ private:
         const auto text = m_files.read({"proc/self/cgroup"}, m_cgroupText);
         if (!text)
             return {};
+        noteCgroups(*text);
         const auto paths = parseCgroupPaths(*text);
         CgroupLimits limits;
         if (paths.unified)
@@ -114,6 +146,18 @@ private:
         if (paths.memory)
             limits.add(limitsOnPath(kCgroupV1, *paths.memory, memTotal));
         return limits;
+    }
+
+    // Most levels of a cgroup path have no limit file in one hierarchy or the other (a v1 host
+    // has no memory.max at the root), and they keep none while the process stays where it is.
+    // So a cgroup file found absent is not asked for again until the process's cgroups change,
+    // and a readout makes no call that fails.
+    void noteCgroups(std::string_view text) const
+    {
+        if (text == m_cgroupsSeen)
+            return;
+        m_files.forgetUnder(kCgroupFolder);
+        m_cgroupsSeen.assign(text);
     }
 
     // A limit often sits on a parent (a container, a user slice), so every level up to the
@@ -124,13 +168,13 @@ private:
     {
         CgroupLimits limits;
         for (auto level = cgroupStart(path); level; level = cgroupParent(*level)) {
-            const auto limit =
-                readCount({controller.hierarchy, *level, controller.limitFile}, parseMemoryLimit);
+            const auto limit = readCount({controller.hierarchy, *level, controller.limitFile},
+                                         parseMemoryLimit, FileTree::IfAbsent::Remember);
             // Most levels have no limit; their usage is not worth a read.
             if (!limit || !limitsMemory(*limit, memTotal))
                 continue;
-            const auto usage =
-                readCount({controller.hierarchy, *level, controller.usageFile}, parseCount);
+            const auto usage = readCount({controller.hierarchy, *level, controller.usageFile},
+                                         parseCount, FileTree::IfAbsent::Remember);
             if (usage)
                 limits.add({roomUnderLimit(*limit, *usage, memTotal), *limit});
         }
@@ -140,14 +184,14 @@ private:
     // The free memory as freeSpace() gives it, against what the process may have at most: the
     // machine's memory or the smallest limit on it, so the face agrees with the free-memory
     // panel.
-    std::optional<unsigned> memoryShare() const
+    std::optional<unsigned> memoryShare()
     {
-        const auto info = readMemInfo();
+        const MemorySample& sample = memorySample(kResourcesReading);
+        const auto& info = sample.info;
         if (!info || !info->totalBytes || !info->availableBytes)
             return std::nullopt;
-        const auto limits = cgroupLimits(info->totalBytes);
-        return memoryFreeShare(freeWithin(*info->availableBytes, limits), *info->totalBytes,
-                               limits.limit);
+        return memoryFreeShare(freeWithin(*info->availableBytes, sample.limits), *info->totalBytes,
+                               sample.limits.limit);
     }
 
     std::optional<unsigned> fileShare() const
@@ -174,17 +218,21 @@ private:
 
     FileTree m_files;
     std::unique_ptr<Processor> m_processor;
+    SharedSample<MemorySample> m_memory;
     // Each text is parsed before the next file is read into the same buffer; only the cgroup
     // file's text is still needed while other files are read.
     mutable std::vector<char> m_text;
     mutable std::vector<char> m_cgroupText;
+    // The cgroup file's text when the cgroup files were last asked for afresh.
+    mutable std::string m_cgroupsSeen;
 };
 
 } // namespace
 
-std::unique_ptr<System> makeLinuxSystem(const QString& root, std::unique_ptr<Processor> processor)
+std::unique_ptr<System> makeLinuxSystem(const QString& root, std::unique_ptr<Processor> processor,
+                                        LinuxReadingOptions options)
 {
-    return std::make_unique<LinuxSystem>(root, std::move(processor));
+    return std::make_unique<LinuxSystem>(root, std::move(processor), std::move(options));
 }
 
 } // namespace platform
