@@ -6,7 +6,8 @@ set -euo pipefail
 
 run_packages=(
     cmake g++ make pkg-config
-    qt6-base-dev qt6-base-dev-tools qt6-tools-dev-tools qt6-translations-l10n qt6-qpa-plugins
+    qt6-base-dev qt6-base-private-dev qt6-base-dev-tools qt6-tools-dev-tools qt6-translations-l10n
+    qt6-qpa-plugins
     libgl-dev fonts-liberation2 fonts-dejavu-core
 )
 test_packages=(
