@@ -7,6 +7,7 @@
 #include "platform/system/system.h"
 #include "platform/widgets/application.h"
 #include "platform/widgets/picture_icon.h"
+#include "platform/widgets/workspaces.h"
 #include "resources/resources.h"
 
 #include <QCloseEvent>
@@ -25,9 +26,9 @@ namespace {
 constexpr int kReadoutInterval = 2000; // ms
 const QString kCaption = QStringLiteral("Lumirett 1.0");
 
-constexpr Qt::WindowFlags kFrame = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                                   | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
-                                   | Qt::WindowStaysOnTopHint;
+constexpr Qt::WindowFlags kFrame = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                                   Qt::WindowStaysOnTopHint;
 
 // The program icon for the window frame (16 px) and the task switcher (32 px); the others stay
 // with the installed icon theme.
@@ -52,6 +53,8 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent, kFrame)
     setFixedSize(size());
     // The window paints its whole background itself, in its colour.
     setAttribute(Qt::WA_OpaquePaintEvent);
+    // The window stays above the others also when the user changes workspace.
+    platform::showOnEveryWorkspace(*this);
 
     Timer1 = new QTimer(this);
     Timer1->setInterval(kReadoutInterval);
