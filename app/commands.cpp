@@ -44,7 +44,4 @@ void TForm1::FormKeyDown(QObject* /*Sender*/, int& Key, Qt::KeyboardModifiers /*
         Reset1Click(this);
 }
 
-void TForm1::Ende1Click(QObject* /*Sender*/)
-{
-    close();
-}
+void TForm1::Ende1Click(QObject* /*Sender*/) { close(); }

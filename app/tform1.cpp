@@ -26,9 +26,9 @@ namespace {
 constexpr int kReadoutInterval = 2000; // ms
 const QString kCaption = QStringLiteral("Lumirett 1.0");
 
-constexpr Qt::WindowFlags kFrame = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                                   Qt::WindowStaysOnTopHint;
+constexpr Qt::WindowFlags kFrame = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                                   | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
+                                   | Qt::WindowStaysOnTopHint;
 
 // The program icon for the window frame (16 px) and the task switcher (32 px); the others stay
 // with the installed icon theme.
