@@ -11,7 +11,8 @@
 // it, until the window is moved otherwise.
 void TForm1::Obenlinks1Click(QObject* /*Sender*/)
 {
-    m_placement.place([](const QMargins& /*frame*/) { return QPoint(0, 0); });
+    m_placement.place(
+        [](const QMargins& /*frame*/) { return platform::FramePlacement::primaryScreenTopLeft(); });
 }
 
 void TForm1::Untenrechts1Click(QObject* /*Sender*/)

@@ -7,6 +7,7 @@
 #include "platform/system/system.h"
 #include "platform/widgets/application.h"
 #include "platform/widgets/picture_icon.h"
+#include "platform/widgets/workspaces.h"
 #include "resources/resources.h"
 
 #include <QCloseEvent>
@@ -52,6 +53,8 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent, kFrame)
     setFixedSize(size());
     // The window paints its whole background itself, in its colour.
     setAttribute(Qt::WA_OpaquePaintEvent);
+    // The window stays above the others also when the user changes workspace.
+    platform::showOnEveryWorkspace(*this);
 
     Timer1 = new QTimer(this);
     Timer1->setInterval(kReadoutInterval);

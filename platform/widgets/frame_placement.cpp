@@ -1,6 +1,8 @@
 #include "platform/widgets/frame_placement.h"
 
+#include <QGuiApplication>
 #include <QRect>
+#include <QScreen>
 #include <QWidget>
 #include <QWindow>
 
@@ -40,6 +42,12 @@ QMargins FramePlacement::expectedFrame() const
     return {};
 }
 
+QPoint FramePlacement::primaryScreenTopLeft()
+{
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    return primary ? primary->geometry().topLeft() : QPoint(0, 0);
+}
+
 void FramePlacement::apply()
 {
     m_placedWith = expectedFrame();
@@ -53,6 +61,10 @@ void FramePlacement::apply()
     // Once the window is made, its client area is placed: before the window manager has framed
     // it, Qt knows no frame, and a frame position would be taken for the client's.
     m_window.setGeometry(QRect(m_framePos + topLeftOf(m_placedWith), m_window.size()));
+    // Then the frame itself: the window manager puts the frame's top-left corner there, in the
+    // device pixels of the frame it draws, where the margins in window coordinates are rounded
+    // (an odd border at a scale of 2).
+    m_window.windowHandle()->setFramePosition(m_framePos);
 }
 
 } // namespace platform

@@ -30,6 +30,10 @@ public:
     // it belongs to: the same window manager frames both.
     QMargins expectedFrame() const;
 
+    // The primary screen's top-left corner in the desktop's coordinates, (0, 0) without a screen:
+    // the corner that the program's screen coordinates start from.
+    static QPoint primaryScreenTopLeft();
+
 private:
     void apply();
 

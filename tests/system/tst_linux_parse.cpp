@@ -334,41 +334,46 @@ private Q_SLOTS:
         QCOMPARE(share ? int(*share) : -1, percent);
     }
 
+    // Device pixels in, window coordinates out: at a scale other than 1 an edge inside a window
+    // pixel is taken at that pixel's start, so the window's last pixel is still on the screen.
     void clientAreaBelowCaption_data()
     {
         QTest::addColumn<QRect>("available");
         QTest::addColumn<int>("caption");
+        QTest::addColumn<QPoint>("origin");
+        QTest::addColumn<qreal>("scale");
         QTest::addColumn<QSize>("area");
-        QTest::newRow("panel at the bottom") << QRect(0, 0, 1280, 984) << 22 << QSize(1280, 962);
+        const QPoint atZero(0, 0);
+        QTest::newRow("panel at the bottom")
+            << QRect(0, 0, 1280, 984) << 22 << atZero << 1.0 << QSize(1280, 962);
         QTest::newRow("panels left and top")
-            << QRect(48, 24, 1232, 1000) << 22 << QSize(1280, 1002);
-        QTest::newRow("not framed yet") << QRect(0, 0, 1024, 768) << 0 << QSize(1024, 768);
+            << QRect(48, 24, 1232, 1000) << 22 << atZero << 1.0 << QSize(1280, 1002);
+        QTest::newRow("not framed yet")
+            << QRect(0, 0, 1024, 768) << 0 << atZero << 1.0 << QSize(1024, 768);
         QTest::newRow("second screen on the right")
-            << QRect(1920, 0, 1280, 1024) << 30 << QSize(3200, 994);
-        QTest::newRow("caption taller than screen") << QRect(0, 0, 100, 10) << 30 << QSize(100, 0);
+            << QRect(1920, 0, 1280, 1024) << 30 << QPoint(1920, 0) << 1.0 << QSize(3200, 994);
+        QTest::newRow("caption taller than screen")
+            << QRect(0, 0, 100, 10) << 30 << atZero << 1.0 << QSize(100, 0);
+        QTest::newRow("1.25") << QRect(0, 0, 1280, 1024) << 0 << atZero << 1.25 << QSize(1024, 819);
+        QTest::newRow("1.5, edges inside a pixel")
+            << QRect(0, 0, 1280, 1024) << 0 << atZero << 1.5 << QSize(853, 682);
+        QTest::newRow("1.5, edges on a pixel")
+            << QRect(0, 0, 1200, 900) << 0 << atZero << 1.5 << QSize(800, 600);
+        QTest::newRow("1.5 with a caption")
+            << QRect(0, 0, 1280, 1024) << 30 << atZero << 1.5 << QSize(853, 662);
+        QTest::newRow("2 on a second screen")
+            << QRect(1280, 0, 2560, 1440) << 40 << QPoint(1280, 0) << 2.0 << QSize(2560, 700);
+        QTest::newRow("2 with a panel at the top")
+            << QRect(1280, 48, 2560, 1392) << 40 << QPoint(1280, 0) << 2.0 << QSize(2560, 700);
+        QTest::newRow("3") << QRect(0, 0, 1280, 1024) << 0 << atZero << 3.0 << QSize(426, 341);
     }
     void clientAreaBelowCaption()
     {
         QFETCH(QRect, available);
         QFETCH(int, caption);
-        QTEST(platform::screen::clientAreaBelowCaption(available, caption), "area");
-    }
-
-    void inDevicePixels_data()
-    {
-        QTest::addColumn<QSize>("size");
-        QTest::addColumn<qreal>("ratio");
-        QTest::addColumn<QSize>("pixels");
-        QTest::newRow("1") << QSize(1280, 1024) << 1.0 << QSize(1280, 1024);
-        QTest::newRow("1.5") << QSize(1280, 720) << 1.5 << QSize(1920, 1080);
-        QTest::newRow("1.25 rounds") << QSize(1366, 767) << 1.25 << QSize(1708, 959);
-        QTest::newRow("2") << QSize(1920, 1080) << 2.0 << QSize(3840, 2160);
-    }
-    void inDevicePixels()
-    {
-        QFETCH(QSize, size);
-        QFETCH(qreal, ratio);
-        QTEST(platform::screen::inDevicePixels(size, ratio), "pixels");
+        QFETCH(QPoint, origin);
+        QFETCH(qreal, scale);
+        QTEST(platform::screen::clientAreaBelowCaption(available, caption, origin, scale), "area");
     }
 
     void paletteEntries_data()

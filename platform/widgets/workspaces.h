@@ -1,0 +1,13 @@
+// Keeping a top-level window on every workspace of the desktop. Qt has no such window property,
+// so on X11 the window asks the window manager itself; elsewhere this does nothing.
+#pragma once
+
+class QWidget;
+
+namespace platform {
+
+// From its next showing on, the window shows on every workspace: where the window system has
+// workspaces and the window manager follows the common desktop hints of a window it takes on.
+void showOnEveryWorkspace(QWidget& window);
+
+} // namespace platform
