@@ -93,7 +93,7 @@ dependency_count() {
     echo "$count"
 }
 for needed in libqt6widgets6 libqt6gui6 libqt6core6 libc6 libstdc++6 qt6-qpa-plugins \
-    qt6-translations-l10n "fonts-liberation2 | fonts-dejavu-core"; do
+    "qt6-base-abi (= $(dpkg-query -W -f='${Version}' qt6-base-dev | sed 's/[-+].*//'))" qt6-translations-l10n "fonts-liberation2 | fonts-dejavu-core"; do
     check "depends on $needed once" test "$(dependency_count "$needed")" -eq 1
 done
 repeated=$(sed 's/ (.*//' <<<"$dependencies" | sort | uniq -d)
