@@ -151,10 +151,11 @@ BG, DROP, OUTLINE, SHADE, BASE, LIGHT, GLINT, INK, WHITE = range(9)
 
 
 def face_palette(name):
-    # The background is the light grey of a default window and the face casts a soft grey
-    # shadow on it; shown with its matte, the window's own colour takes the background's place.
+    # The background is the light grey of a default window. The face casts its shadow as black
+    # that its matte makes translucent, so that the shadow darkens whatever the face is shown on:
+    # on that grey it comes out as a8a8a8.
     tones = [hexrgb(t) for t in FACE_TONES[name]]
-    palette = [hexrgb("efefef"), hexrgb("a8a8a8")] + tones + [hexrgb("101010"), hexrgb("ffffff")]
+    palette = [hexrgb("efefef"), hexrgb("000000")] + tones + [hexrgb("101010"), hexrgb("ffffff")]
     return palette + [hexrgb("000000")] * (16 - len(palette))
 
 
@@ -214,8 +215,8 @@ def draw_face(name, width, height):
 
 
 # A face's matte: its opacity, pixel for pixel, as grey levels (black transparent, white opaque).
-# The background lets the window colour show around the face; the shadow darkens whatever lies
-# beneath it as much as it darkens the light grey it is drawn on.
+# The background lets the window colour show around the face; the shadow's black at 76/255 darkens
+# what lies beneath it to 179/255 of its brightness, the light grey efefef to a8a8a8.
 MATTE_PALETTE = [hexrgb("000000"), (76, 76, 76), hexrgb("ffffff")] + [hexrgb("000000")] * 13
 MATTE_LEVEL = {BG: 0, DROP: 1}
 OPAQUE = 2
