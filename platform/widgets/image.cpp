@@ -1,9 +1,9 @@
 #include "platform/widgets/image.h"
 
+#include <QPaintEvent>
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
-#include <QPaintEvent>
 #include <QPainter>
 
 #include <utility>

@@ -11,8 +11,8 @@ QByteArray displayPlatformFor(const DisplayEnvironment& environment)
     // Qt takes an empty QT_QPA_PLATFORM as no choice, and so does the program.
     if (!environment.qpaPlatform.isEmpty() || environment.platformArgument)
         return {};
-    const bool wayland = !environment.waylandDisplay.isEmpty() ||
-                         environment.sessionType.compare("wayland", Qt::CaseInsensitive) == 0;
+    const bool wayland = !environment.waylandDisplay.isEmpty()
+                         || environment.sessionType.compare("wayland", Qt::CaseInsensitive) == 0;
     if (!wayland)
         return {};
     return QByteArrayLiteral("xcb;wayland");
