@@ -47,11 +47,12 @@ start_app "$app" "$work"
 check "the window shows" wait_for 15 has_window "$title"
 
 tree="$E2E_TMP/tree"
-# read_tree: the program's tree as the reader sees it, once a readout has named the verdict.
-read_tree() {
-    "$python" "$here/atspi_tree.py" "$(basename "$app")" 10 >"$tree" 2>>"$E2E_TMP/tree.log" \
-        && grep -qP '^2\tlabel\t(sehr gut|gut|schlecht)\t' "$tree"
-}
+# dump_tree: the program's tree as the reader sees it, one object after the other.
+dump_tree() { "$python" "$here/atspi_tree.py" "$(basename "$app")" 10 >"$tree" 2>>"$E2E_TMP/tree.log"; }
+# read_tree: the tree once the first readout has named the verdict. The faces are read before the
+# verdict, so a reading that saw the first readout's verdict may have seen the faces before it;
+# the reading after it sees the readout whole.
+read_tree() { dump_tree && grep -qP '^2\tlabel\t(sehr gut|gut|schlecht)\t' "$tree" && dump_tree; }
 check "the program's tree is on the accessibility bus" wait_for 20 read_tree
 
 # count <pattern>: the lines of the tree that match the Perl pattern.
