@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Draws Lumirett's pictures: the three faces, the info window's radio telescope and the icon.
+"""Draws Lumirett's pictures: the three faces with their mattes, the info window's radio
+telescope and the icon.
 
 Run it from anywhere with plain Python 3 (standard library only); it rewrites the files beside
 it. The outputs are committed, so building the program needs no Python.
@@ -150,10 +151,11 @@ BG, DROP, OUTLINE, SHADE, BASE, LIGHT, GLINT, INK, WHITE = range(9)
 
 
 def face_palette(name):
-    # The background is the light grey of a default window, which the faces stand on until
-    # the user picks another colour; the face casts a soft grey shadow on it.
+    # The background is the light grey of a default window. The face casts its shadow as black
+    # that its matte makes translucent, so that the shadow darkens whatever the face is shown on:
+    # on that grey it comes out as a8a8a8.
     tones = [hexrgb(t) for t in FACE_TONES[name]]
-    palette = [hexrgb("efefef"), hexrgb("a8a8a8")] + tones + [hexrgb("101010"), hexrgb("ffffff")]
+    palette = [hexrgb("efefef"), hexrgb("000000")] + tones + [hexrgb("101010"), hexrgb("ffffff")]
     return palette + [hexrgb("000000")] * (16 - len(palette))
 
 
@@ -210,6 +212,18 @@ def draw_face(name, width, height):
     for x, y, u, v in sample_grid(width, height, *FACE_SHOWN):
         pixels[y][x] = face_colour(name, u, v)
     return pixels
+
+
+# A face's matte: its opacity, pixel for pixel, as grey levels (black transparent, white opaque).
+# The background lets the window colour show around the face; the shadow's black at 76/255 darkens
+# what lies beneath it to 179/255 of its brightness, the light grey efefef to a8a8a8.
+MATTE_PALETTE = [hexrgb("000000"), (76, 76, 76), hexrgb("ffffff")] + [hexrgb("000000")] * 13
+MATTE_LEVEL = {BG: 0, DROP: 1}
+OPAQUE = 2
+
+
+def draw_matte(face):
+    return [[MATTE_LEVEL.get(colour, OPAQUE) for colour in row] for row in face]
 
 
 # The info window's picture: a radio telescope under a red night sky, shown at 153 x 154.
@@ -574,8 +588,10 @@ def main():
     for folder in (faces, info, icons):
         os.makedirs(folder, exist_ok=True)
     for name, (width, height) in (("rot", (86, 93)), ("gelb", (84, 96)), ("gruen", (88, 94))):
-        write_bmp4(os.path.join(faces, name + ".bmp"), width, height, face_palette(name),
-                   draw_face(name, width, height))
+        face = draw_face(name, width, height)
+        write_bmp4(os.path.join(faces, name + ".bmp"), width, height, face_palette(name), face)
+        write_bmp4(os.path.join(faces, name + "-matte.bmp"), width, height, MATTE_PALETTE,
+                   draw_matte(face))
     write_bmp4(os.path.join(info, "teleskop.bmp"), 240, 180, SKY_PALETTE, draw_telescope(240, 180))
     for size in ICON_SIZES:
         write_png_rgba(os.path.join(icons, f"lumirett-{size}.png"), size, draw_icon(size))

@@ -1,5 +1,6 @@
-// The pictures compiled into the program: the three faces, the info window's picture and the
-// program icon for the window frame, under the resource paths below once initResources() has run.
+// The pictures compiled into the program: the three faces and their mattes, the info window's
+// picture and the program icon for the window frame, under the resource paths below once
+// initResources() has run.
 #pragma once
 
 #include <QString>
@@ -13,6 +14,10 @@ void initResources();
 inline const QString kRotFace = QStringLiteral(":/faces/rot.bmp");
 inline const QString kGelbFace = QStringLiteral(":/faces/gelb.bmp");
 inline const QString kGruenFace = QStringLiteral(":/faces/gruen.bmp");
+// Each face's opacity as grey levels: the background transparent, the shadow translucent.
+inline const QString kRotMatte = QStringLiteral(":/faces/rot-matte.bmp");
+inline const QString kGelbMatte = QStringLiteral(":/faces/gelb-matte.bmp");
+inline const QString kGruenMatte = QStringLiteral(":/faces/gruen-matte.bmp");
 inline const QString kInfoPicture = QStringLiteral(":/info/teleskop.bmp");
 // The sizes the program gives its window frame the program icon at, in pixels; the desktop
 // takes every other size from the installed icon theme (resources/icons/lumirett-*.png).

@@ -101,6 +101,11 @@ QAccessibleInterface* accessibleControl(const QString& className, QObject* objec
     auto* widget = qobject_cast<QWidget*>(object);
     if (!widget)
         return nullptr;
+    // A plain widget made a window (the monitor window) is a frame with its caption for a name;
+    // Qt would read it as an unnamed part of a window. Windows of their own kind (dialogs, menus)
+    // keep the interfaces Qt gives them before their class reaches here.
+    if (className == QLatin1String(QWidget::staticMetaObject.className()) && widget->isWindow())
+        return new QAccessibleWidget(widget, QAccessible::Window);
     auto* control = qobject_cast<CaptionControl*>(object);
     if (control && className == QLatin1String(CaptionControl::staticMetaObject.className()))
         return new CaptionedControl(control);

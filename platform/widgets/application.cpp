@@ -2,6 +2,7 @@
 
 #include "platform/runtime/exception.h"
 #include "platform/widgets/accessible.h"
+#include "platform/widgets/platform_choice.h"
 
 #include <QCloseEvent>
 #include <QFileInfo>
@@ -11,6 +12,7 @@
 #include <QScopedValueRollback>
 #include <QSessionManager>
 #include <QSettings>
+#include <QStyle>
 #include <QStyleFactory>
 
 #include <exception>
@@ -33,9 +35,19 @@ private:
 
 } // namespace
 
-Application::Application(int& argc, char** argv) : QApplication(argc, argv)
+Application::Application(int& argc, char** argv)
+    : Application(argc, argv, requestedStyle(qgetenv("QT_STYLE_OVERRIDE"), argc, argv))
 {
-    setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+}
+
+Application::Application(int& argc, char** argv, const QString& requestedStyle)
+    : QApplication(argc, argv)
+{
+    // Qt has built the requested style already; without one it took the desktop's default, and
+    // the program shows Fusion, the look its layouts are drawn for. The palette stays the user's.
+    const QString shown = styleToShow(requestedStyle, QStyleFactory::keys());
+    if (style()->name().compare(shown, Qt::CaseInsensitive) != 0)
+        setStyle(shown);
     keepQtSettingsOffDisk();
     loadGermanQtTexts(*this, m_qtTranslator);
     installAccessibility();

@@ -1,5 +1,6 @@
-// The application object: German texts for Qt's dialogs, the default error report for every
-// exception that leaves an event handler, and the answer to the session's question before it ends.
+// The application object: the user's style or Fusion, German texts for Qt's dialogs, the default
+// error report for every exception that leaves an event handler, and the answer to the session's
+// question before it ends.
 #pragma once
 
 #include <QApplication>
@@ -37,6 +38,7 @@ class Application : public QApplication {
     Q_OBJECT
 
 public:
+    // Takes the style the user chose (-style, QT_STYLE_OVERRIDE) where Qt has it, else Fusion.
     Application(int& argc, char** argv);
 
     bool notify(QObject* receiver, QEvent* event) override;
@@ -60,6 +62,9 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    // `requestedStyle` is read from the arguments before Qt takes its own out of them.
+    Application(int& argc, char** argv, const QString& requestedStyle);
+
     void commitData(QSessionManager& manager);
 
     QTranslator m_qtTranslator;

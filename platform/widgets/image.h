@@ -1,4 +1,5 @@
-// The picture control: shows a picture, stretched to the control's size or at its own size.
+// The picture control: shows a picture, stretched to the control's size or at its own size, and
+// through its matte where it has one, so that what lies beneath shows around it.
 #pragma once
 
 #include <QImage>
@@ -15,6 +16,7 @@ class Image : public QWidget {
     Q_OBJECT
     Q_PROPERTY(QString picture READ picture WRITE setPicture)
     Q_PROPERTY(bool stretch READ stretch WRITE setStretch)
+    Q_PROPERTY(QString matte READ matte WRITE setMatte)
 
 public:
     explicit Image(QWidget* parent = nullptr);
@@ -24,6 +26,10 @@ public:
     void setPicture(const QString& picture);
     bool stretch() const { return m_stretch; }
     void setStretch(bool stretch);
+    // A picture of the same size whose grey levels are the picture's opacity (black transparent,
+    // white opaque), or none for an opaque picture. A resource or file path.
+    QString matte() const { return m_matte; }
+    void setMatte(const QString& matte);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -31,6 +37,7 @@ protected:
 private:
     QString m_picture;
     bool m_stretch = false;
+    QString m_matte;
 };
 
 } // namespace platform

@@ -39,6 +39,31 @@ void chooseDisplayPlatform(int argc, const char* const* argv)
         qputenv("QT_QPA_PLATFORM", choice);
 }
 
+QString requestedStyle(const QByteArray& styleOverride, int argc, const char* const* argv)
+{
+    QString style = QString::fromLocal8Bit(styleOverride);
+    for (int i = 1; i < argc; ++i) {
+        if (!argv[i])
+            continue;
+        // Qt reads "--style" as "-style".
+        const char* argument = std::strncmp(argv[i], "--", 2) == 0 ? argv[i] + 1 : argv[i];
+        if (std::strncmp(argument, "-style=", 7) == 0)
+            style = QString::fromLocal8Bit(argument + 7);
+        else if (std::strcmp(argument, "-style") == 0 && i + 1 < argc)
+            style = QString::fromLocal8Bit(argv[++i]);
+    }
+    return style;
+}
+
+QString styleToShow(const QString& requested, const QStringList& available)
+{
+    for (const QString& name : available) {
+        if (!requested.isEmpty() && name.compare(requested, Qt::CaseInsensitive) == 0)
+            return name;
+    }
+    return QStringLiteral("Fusion");
+}
+
 void preferPlainImageTransfer()
 {
     if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))

@@ -1,8 +1,11 @@
-// Which display platform the program asks Qt for. A Wayland session lets no client place or stack
-// its own window, so there the program runs through XWayland unless the user chose a platform.
+// Which display platform and style the program asks Qt for. A Wayland session lets no client place
+// or stack its own window, so there the program runs through XWayland unless the user chose a
+// platform. The style is the user's where one is chosen, else Fusion.
 #pragma once
 
 #include <QByteArray>
+#include <QString>
+#include <QStringList>
 
 namespace platform {
 
@@ -29,5 +32,14 @@ void chooseDisplayPlatform(int argc, const char* const* argv);
 // shared memory saves no copying worth having there, and every shared-memory image costs a
 // completion event that wakes the program; without them it wakes about a quarter as often.
 void preferPlainImageTransfer();
+
+// The style the user chose where Qt looks for it: the last "-style name" or "-style=name" on the
+// command line (also with two dashes), else QT_STYLE_OVERRIDE; empty when there is none. Runs on
+// the arguments before the application object takes its own out of them.
+QString requestedStyle(const QByteArray& styleOverride, int argc, const char* const* argv);
+
+// The style the program shows: the one requested, as Qt names it among `available` (case does not
+// matter); Fusion when none is requested or Qt has no style of that name.
+QString styleToShow(const QString& requested, const QStringList& available);
 
 } // namespace platform
