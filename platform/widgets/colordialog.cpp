@@ -1,21 +1,112 @@
 #include "platform/widgets/colordialog.h"
 
 #include <QColorDialog>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QPushButton>
 
 #include <memory>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace platform {
+
+namespace {
+
+// Qt's dialog fills its custom colours column by column, two to a column.
+constexpr int customRows = 2;
+
+QString dialogText(const char* text)
+{
+    return QCoreApplication::translate("QColorDialog", text);
+}
+
+// The grid of custom colours: the buddy of its label. Null if this Qt lays its dialog out
+// otherwise, and then each use starts adding at the first custom colour.
+QWidget* customGrid(const QColorDialog& dialog)
+{
+    const QString title = dialogText("&Custom colors");
+    for (const auto* label : dialog.findChildren<QLabel*>())
+        if (label->text() == title)
+            return label->buddy();
+    return nullptr;
+}
+
+QPushButton* addCustomButton(const QColorDialog& dialog)
+{
+    const QString text = dialogText("&Add to Custom Colors");
+    for (auto* button : dialog.findChildren<QPushButton*>())
+        if (button->text() == text)
+            return button;
+    return nullptr;
+}
+
+// Follows, during one use, which custom colour the dialog fills next: the grid's current cell,
+// then the one after each added colour, as the dialog itself counts.
+class NextCustomColor : public QObject {
+    Q_OBJECT
+
+public:
+    NextCustomColor(int& next, QObject* parent) : QObject(parent), m_next(next) {}
+
+public Q_SLOTS:
+    void currentCell(int row, int column) { m_next = row + customRows * column; }
+    void added() { m_next = (m_next + 1) % QColorDialog::customCount(); }
+
+private:
+    int& m_next;
+};
+
+// A well of the dialog tells of its current cell by this signal.
+constexpr char currentChangedSignature[] = "currentChanged(int,int)";
+
+// The next new dialog fills the custom colour the last one would have filled next, so that a
+// colour added in one use is not overwritten by the first one added in the next.
+void keepNextCustomColor(QColorDialog& dialog, int& next)
+{
+    QWidget* grid = customGrid(dialog);
+    QPushButton* add = addCustomButton(dialog);
+    if (!grid || !add || grid->metaObject()->indexOfSignal(currentChangedSignature) < 0)
+        return;
+    QMetaObject::invokeMethod(grid, "currentChanged", Q_ARG(int, next % customRows),
+                              Q_ARG(int, next / customRows));
+    auto* follower = new NextCustomColor(next, &dialog);
+    QObject::connect(grid, SIGNAL(currentChanged(int, int)), follower, SLOT(currentCell(int, int)));
+    QObject::connect(add, SIGNAL(clicked()), follower, SLOT(added()));
+}
+
+// Gives the pages that freed memory leaves in the heap back to the system: a closed dialog
+// leaves most of what it took free but still written.
+void giveBackFreedHeap()
+{
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
+
+} // namespace
 
 ColorDialog::ColorDialog(QWidget* parent) : m_parent(parent) {}
 
 bool ColorDialog::execute()
 {
-    // What the dialog has to remember between uses lives outside it: the colour here, the
-    // custom colours in Qt's colour dialog data, which all its dialogs share for the run.
+    const bool accepted = run();
+    giveBackFreedHeap();
+    return accepted;
+}
+
+bool ColorDialog::run()
+{
+    // What the dialog has to remember between uses lives outside it: the colour and the next
+    // custom colour here, the custom colours themselves in Qt's colour dialog data, which all
+    // its dialogs share for the run.
     const auto dialog = std::make_unique<QColorDialog>(m_parent);
     // A desktop's own dialog would not keep the custom colours between uses.
     dialog->setOption(QColorDialog::DontUseNativeDialog);
     dialog->setCurrentColor(m_color);
+    keepNextCustomColor(*dialog, m_nextCustom);
     if (dialog->exec() != QDialog::Accepted)
         return false;
     m_color = dialog->selectedColor();
@@ -23,3 +114,5 @@ bool ColorDialog::execute()
 }
 
 } // namespace platform
+
+#include "colordialog.moc"

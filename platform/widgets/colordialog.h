@@ -18,8 +18,12 @@ public:
     QColor color() const { return m_color; }
 
 private:
+    bool run();
+
     QWidget* m_parent;
     QColor m_color = Qt::black;
+    // The custom colour that "Add to Custom Colors" fills next, where the last use left it.
+    int m_nextCustom = 0;
 };
 
 } // namespace platform
