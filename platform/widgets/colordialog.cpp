@@ -3,6 +3,7 @@
 #include <QColorDialog>
 #include <QCoreApplication>
 #include <QLabel>
+#include <QPixmapCache>
 #include <QPushButton>
 
 #include <memory>
@@ -77,10 +78,12 @@ void keepNextCustomColor(QColorDialog& dialog, int& next)
     QObject::connect(add, SIGNAL(clicked()), follower, SLOT(added()));
 }
 
-// Gives the pages that freed memory leaves in the heap back to the system: a closed dialog
-// leaves most of what it took free but still written.
-void giveBackFreedHeap()
+// Gives back what a closed dialog leaves behind: the style's pictures of its buttons and
+// fields, which the style would otherwise drop a quarter at a time on a timer of its own, and
+// the pages that its freed memory leaves in the heap, free but still written.
+void giveBackWhatTheDialogLeft()
 {
+    QPixmapCache::clear();
 #if defined(__GLIBC__)
     malloc_trim(0);
 #endif
@@ -93,7 +96,7 @@ ColorDialog::ColorDialog(QWidget* parent) : m_parent(parent) {}
 bool ColorDialog::execute()
 {
     const bool accepted = run();
-    giveBackFreedHeap();
+    giveBackWhatTheDialogLeft();
     return accepted;
 }
 
