@@ -10,23 +10,26 @@
 # shared memory holds it as shared written memory, one that sends it holds it as private.
 # With several runs it prints the median of each figure and its range.
 #
-# usage: bench/footprint.sh [-r runs] [-b] [-c] [-x] [binary] [seconds] [title]
+# usage: bench/footprint.sh [-r runs] [-b] [-c] [-x] [-d] [binary] [seconds] [title]
 #   -r N   N runs one after the other (default 1), then the medians
 #   -b     the bare Qt window (bench_bare_window of the same build) beside them
 #   -c     conky (Debian conky-std) beside them, in a window of its own showing one line, the free
 #          memory, every two seconds
 #   -x     leave xload out
+#   -d     after settling, the monitor chooses a colour in its colour dialog once (the popup
+#          menu's colour command, then OK by Enter) and settles again before the counting
 # The title is the one the binary's first window must have (default "Lumirett 1.0").
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 
-runs=1 bare=0 conky=0 xload=1
-while getopts "r:bcx" option; do
+runs=1 bare=0 conky=0 xload=1 dialog=0
+while getopts "r:bcxd" option; do
     case $option in
         r) runs=$OPTARG ;;
         b) bare=1 ;;
         c) conky=1 ;;
         x) xload=0 ;;
+        d) dialog=1 ;;
         *) sed -n 's/^# usage: /usage: /p' "$0" >&2; exit 2 ;;
     esac
 done
@@ -65,6 +68,22 @@ CONF
     programs+=("conky"$'\t'"conky"$'\t'"conky -q -c $results/conky_config")
 fi
 
+# use_colour_dialog <name> <title>: OK on the colour dialog, opened from the popup menu of the
+# window with that title.
+use_colour_dialog() {
+    local win dialog_title="^Farbauswahl\$"
+    win=$(xdotool search --onlyvisible --name "^$2\$" | head -n1)
+    xdotool mousemove --window "$win" 40 60 click 3
+    sleep 0.4
+    xdotool key f
+    wait_for 10 sh -c "xdotool search --onlyvisible --name '$dialog_title' 2>/dev/null | grep -q ." ||
+        { echo "$1: the colour dialog did not open" >&2; return 1; }
+    sleep 0.5
+    xdotool key Return
+    wait_for 10 sh -c "! xdotool search --onlyvisible --name '$dialog_title' 2>/dev/null | grep -q ." ||
+        { echo "$1: the colour dialog did not close" >&2; return 1; }
+}
+
 # measure <name> <title> <command> <result file>: one program in an X session of its own;
 # writes name<TAB>figure<TAB>value lines.
 measure() {
@@ -100,6 +119,10 @@ measure() {
         }
         # Start counting once the start-up is over.
         sleep 3
+        if ((dialog)) && [[ $name == "$(basename "$binary")" ]]; then
+            use_colour_dialog "$name" "$want" || exit 1
+            sleep 3
+        fi
         c0=$(cpu_ns)
         read -r v0 n0 < <(switches)
         sleep "$seconds"

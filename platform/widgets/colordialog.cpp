@@ -1,23 +1,121 @@
 #include "platform/widgets/colordialog.h"
 
 #include <QColorDialog>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QPixmapCache>
+#include <QPushButton>
+
+#include <memory>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace platform {
+
+namespace {
+
+// Qt's dialog fills its custom colours column by column, two to a column.
+constexpr int customRows = 2;
+
+QString dialogText(const char* text)
+{
+    return QCoreApplication::translate("QColorDialog", text);
+}
+
+// The grid of custom colours: the buddy of its label. Null if this Qt lays its dialog out
+// otherwise, and then each use starts adding at the first custom colour.
+QWidget* customGrid(const QColorDialog& dialog)
+{
+    const QString title = dialogText("&Custom colors");
+    for (const auto* label : dialog.findChildren<QLabel*>())
+        if (label->text() == title)
+            return label->buddy();
+    return nullptr;
+}
+
+QPushButton* addCustomButton(const QColorDialog& dialog)
+{
+    const QString text = dialogText("&Add to Custom Colors");
+    for (auto* button : dialog.findChildren<QPushButton*>())
+        if (button->text() == text)
+            return button;
+    return nullptr;
+}
+
+// Follows, during one use, which custom colour the dialog fills next: the grid's current cell,
+// then the one after each added colour, as the dialog itself counts.
+class NextCustomColor : public QObject {
+    Q_OBJECT
+
+public:
+    NextCustomColor(int& next, QObject* parent) : QObject(parent), m_next(next) {}
+
+public Q_SLOTS:
+    void currentCell(int row, int column) { m_next = row + customRows * column; }
+    void added() { m_next = (m_next + 1) % QColorDialog::customCount(); }
+
+private:
+    int& m_next;
+};
+
+// A well of the dialog tells of its current cell by this signal.
+constexpr char currentChangedSignature[] = "currentChanged(int,int)";
+
+// The next new dialog fills the custom colour the last one would have filled next, so that a
+// colour added in one use is not overwritten by the first one added in the next.
+void keepNextCustomColor(QColorDialog& dialog, int& next)
+{
+    QWidget* grid = customGrid(dialog);
+    QPushButton* add = addCustomButton(dialog);
+    if (!grid || !add || grid->metaObject()->indexOfSignal(currentChangedSignature) < 0)
+        return;
+    QMetaObject::invokeMethod(grid, "currentChanged", Q_ARG(int, next % customRows),
+                              Q_ARG(int, next / customRows));
+    auto* follower = new NextCustomColor(next, &dialog);
+    QObject::connect(grid, SIGNAL(currentChanged(int, int)), follower, SLOT(currentCell(int, int)));
+    QObject::connect(add, SIGNAL(clicked()), follower, SLOT(added()));
+}
+
+// Gives back what a closed dialog leaves behind: the style's pictures of its buttons and
+// fields, which the style would otherwise drop a quarter at a time on a timer of its own, and
+// the pages that its freed memory leaves in the heap, free but still written.
+void giveBackWhatTheDialogLeft()
+{
+    QPixmapCache::clear();
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
+
+} // namespace
 
 ColorDialog::ColorDialog(QWidget* parent) : m_parent(parent) {}
 
 bool ColorDialog::execute()
 {
-    if (!m_dialog) {
-        m_dialog = new QColorDialog(m_parent);
-        // A desktop's own dialog would not keep the custom colours between uses.
-        m_dialog->setOption(QColorDialog::DontUseNativeDialog);
-    }
-    m_dialog->setCurrentColor(m_color);
-    if (m_dialog->exec() != QDialog::Accepted)
+    const bool accepted = run();
+    giveBackWhatTheDialogLeft();
+    return accepted;
+}
+
+bool ColorDialog::run()
+{
+    // What the dialog has to remember between uses lives outside it: the colour and the next
+    // custom colour here, the custom colours themselves in Qt's colour dialog data, which all
+    // its dialogs share for the run.
+    const auto dialog = std::make_unique<QColorDialog>(m_parent);
+    // A desktop's own dialog would not keep the custom colours between uses.
+    dialog->setOption(QColorDialog::DontUseNativeDialog);
+    dialog->setCurrentColor(m_color);
+    keepNextCustomColor(*dialog, m_nextCustom);
+    if (dialog->exec() != QDialog::Accepted)
         return false;
-    m_color = m_dialog->selectedColor();
+    m_color = dialog->selectedColor();
     return true;
 }
 
 } // namespace platform
+
+#include "colordialog.moc"

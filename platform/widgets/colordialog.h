@@ -1,10 +1,10 @@
-// The colour dialog component: Qt's own colour dialog, made at its first use and kept, opening on
-// the colour last chosen with OK (black the first time) with its custom colours kept for the run.
+// The colour dialog component: Qt's own colour dialog, built for each use and destroyed after it
+// so that its memory is given back, opening on the colour last chosen with OK (black the first
+// time) with its custom colours kept for the run.
 #pragma once
 
 #include <QColor>
 
-class QColorDialog;
 class QWidget;
 
 namespace platform {
@@ -17,13 +17,13 @@ public:
     bool execute();
     QColor color() const { return m_color; }
 
-    // The dialog while it exists (for tests that answer it); null before the first use.
-    QColorDialog* dialog() const { return m_dialog; }
-
 private:
+    bool run();
+
     QWidget* m_parent;
-    QColorDialog* m_dialog = nullptr;
     QColor m_color = Qt::black;
+    // The custom colour that "Add to Custom Colors" fills next, where the last use left it.
+    int m_nextCustom = 0;
 };
 
 } // namespace platform

@@ -8,6 +8,8 @@
 
 #include <QColorDialog>
 #include <QFile>
+#include <QLabel>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -29,6 +31,38 @@ private:
         file.write(bytes);
     }
 
+    // Qt's own colour dialog with its own title, and only the option that keeps it Qt's.
+    static void verifyLooksAsAlways(const QColorDialog& dialog)
+    {
+        QCOMPARE(dialog.windowTitle(), QCoreApplication::translate("QColorDialog", "Select Color"));
+        QCOMPARE(dialog.options(), QColorDialog::DontUseNativeDialog);
+    }
+
+    // Adds `colour` to the custom colours by the dialog's own button.
+    static void addCustomColour(QColorDialog& dialog, QColor colour)
+    {
+        const QString text = QCoreApplication::translate("QColorDialog", "&Add to Custom Colors");
+        QPushButton* add = nullptr;
+        for (auto* button : dialog.findChildren<QPushButton*>())
+            if (button->text() == text)
+                add = button;
+        QVERIFY(add);
+        dialog.setCurrentColor(colour);
+        add->click();
+    }
+
+    // Clicks the first custom colour of the dialog, which makes it the current colour.
+    static void clickFirstCustomColour(QColorDialog& dialog)
+    {
+        const QString text = QCoreApplication::translate("QColorDialog", "&Custom colors");
+        QWidget* grid = nullptr;
+        for (const auto* label : dialog.findChildren<QLabel*>())
+            if (label->text() == text)
+                grid = label->buddy();
+        QVERIFY(grid);
+        QTest::mouseClick(grid, Qt::LeftButton, {}, QPoint(4, 4));
+    }
+
     // Answers the next colour dialog: records the colour it opened on, then picks `pick` and
     // presses OK, or cancels when `pick` is invalid.
     [[nodiscard]] static testing::NextModal answerColorDialog(QColor pick, QColor* openedOn)
@@ -36,7 +70,7 @@ private:
         return testing::NextModal([pick, openedOn](QWidget* modal) {
             auto* dialog = qobject_cast<QColorDialog*>(modal);
             QVERIFY(dialog);
-            QVERIFY(dialog->testOption(QColorDialog::DontUseNativeDialog));
+            verifyLooksAsAlways(*dialog);
             *openedOn = dialog->currentColor();
             if (!pick.isValid()) {
                 dialog->reject();
@@ -130,8 +164,77 @@ private Q_SLOTS:
         QVERIFY(sameChoice.ran());
         QCOMPARE(settingsBytes(), QByteArray("197121\r\n"));
 
-        // The colour dialog is one object for the window's life.
-        QCOMPARE(form.findChildren<QColorDialog*>().size(), 1);
+        // Each use builds its own dialog and destroys it.
+        QVERIFY(form.findChildren<QColorDialog*>().isEmpty());
+    }
+
+    // What a use of the colour dialog leaves for the next one, although each builds its own: the
+    // colour last chosen with OK, and the custom colours, which the next use adds to after them.
+    void colourDialogKeepsItsStateAcrossUses_data()
+    {
+        QTest::addColumn<QColor>("earlierChoice");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<QColor>("nextOpensOn");
+        const QColor none;
+        const QColor earlier(40, 50, 60);
+        const QColor pick(10, 20, 30);
+        QTest::newRow("OK") << none << true << pick;
+        QTest::newRow("Cancel, the first use") << none << false << QColor(Qt::black);
+        QTest::newRow("Cancel after an OK") << earlier << false << earlier;
+        QTest::newRow("OK after an OK") << earlier << true << pick;
+    }
+    void colourDialogKeepsItsStateAcrossUses()
+    {
+        QFETCH(QColor, earlierChoice);
+        QFETCH(bool, ok);
+        QFETCH(QColor, nextOpensOn);
+        const QColor pick(10, 20, 30);
+        const QColor custom(1, 1, 1);
+        const QColor secondCustom(2, 2, 2);
+        for (int i = 0; i < QColorDialog::customCount(); ++i)
+            QColorDialog::setCustomColor(i, Qt::white);
+        fakes::ScopedFakeSystem fake;
+        TForm1 form;
+        form.show();
+        QColor openedOn;
+        if (earlierChoice.isValid()) {
+            const auto earlier = answerColorDialog(earlierChoice, &openedOn);
+            form.Farbe1->trigger();
+            QVERIFY(earlier.ran());
+        }
+
+        QPointer<QColorDialog> first;
+        const testing::NextModal firstUse([&](QWidget* modal) {
+            first = qobject_cast<QColorDialog*>(modal);
+            QVERIFY(first);
+            addCustomColour(*first, custom);
+            first->setCurrentColor(pick);
+            ok ? first->accept() : first->reject();
+        });
+        form.Farbe1->trigger();
+        QVERIFY(firstUse.ran());
+        QVERIFY(!first);
+        QVERIFY(form.findChildren<QColorDialog*>().isEmpty());
+
+        QColor shownCustom;
+        const testing::NextModal secondUse([&](QWidget* modal) {
+            auto* dialog = qobject_cast<QColorDialog*>(modal);
+            QVERIFY(dialog);
+            verifyLooksAsAlways(*dialog);
+            openedOn = dialog->currentColor();
+            addCustomColour(*dialog, secondCustom);
+            clickFirstCustomColour(*dialog);
+            shownCustom = dialog->currentColor();
+            dialog->reject();
+        });
+        form.Farbe1->trigger();
+        QVERIFY(secondUse.ran());
+        QCOMPARE(openedOn, nextOpensOn);
+        // The first use's custom colour is in the second's grid; the second adds after it.
+        QCOMPARE(shownCustom, custom);
+        QCOMPARE(QColorDialog::customColor(0), custom);
+        QCOMPARE(QColorDialog::customColor(1), secondCustom);
+        QVERIFY(form.findChildren<QColorDialog*>().isEmpty());
     }
 
     void colourChoiceIsUsedAtTheNextStart()
