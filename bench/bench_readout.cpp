@@ -2,13 +2,13 @@
 // kernel files of one readout alone; the paint of one readout alone; one step of the marquee;
 // and what a change of face costs, the face read from the program and drawn stretched.
 #include "app/tform1.h"
-#include "bench/painted_area.h"
 #include "fakes/fake_system.h"
-#include "support/pixel_helpers.h"
 #include "platform/system/linux/linux_system.h"
 #include "platform/system/system.h"
 #include "platform/widgets/image.h"
 #include "resources/resources.h"
+#include "support/paint_recorder.h"
+#include "support/pixel_helpers.h"
 
 #include <QApplication>
 #include <QImage>
@@ -90,7 +90,7 @@ void readoutPaint(benchmark::State& state)
     form.Timer1Timer(form.Timer1); // the face and the verdict appear
     paintPending(form);
 
-    PaintedArea painted;
+    testing::PaintRecorder painted;
     bool gained = false;
     for (auto _ : state) {
         gained = !gained;
@@ -133,7 +133,7 @@ void marqueeStep(benchmark::State& state)
     TMarquee& marquee = *form.Marquee1;
     const int turn = int(marquee.Items().count()) * marquee.LineHeight();
 
-    PaintedArea painted;
+    testing::PaintRecorder painted;
     for (auto _ : state) {
         if (!marquee.ScrollDown() && marquee.ScrollPos() >= turn)
             marquee.setScrollDown(true);

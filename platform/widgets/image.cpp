@@ -1,18 +1,49 @@
 #include "platform/widgets/image.h"
 
-#include <QPaintEvent>
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
+#include <QPaintEvent>
 #include <QPainter>
+#include <QPixelFormat>
 
 namespace platform {
 
+namespace {
+
+void setUpReader(QImageReader& reader, const QString& path)
+{
+    reader.setFormat(QFileInfo(path).suffix().toLower().toLatin1());
+    reader.setFileName(path);
+    reader.setAutoDetectImageFormat(false);
+}
+
+bool hasAlpha(QImage::Format format)
+{
+    return QImage::toPixelFormat(format).alphaUsage() == QPixelFormat::UsesAlpha;
+}
+
+} // namespace
+
 QImage readPicture(const QString& path)
 {
-    QImageReader reader(path, QFileInfo(path).suffix().toLower().toLatin1());
-    reader.setAutoDetectImageFormat(false);
+    QImageReader reader;
+    setUpReader(reader, path);
     return reader.read();
+}
+
+bool isOpaquePicture(const QString& path)
+{
+    QImageReader reader;
+    setUpReader(reader, path);
+    if (!reader.canRead())
+        return false;
+    if (const QImage::Format format = reader.imageFormat();
+        format != QImage::Format_Invalid && format != QImage::Format_Indexed8)
+        return !hasAlpha(format);
+    // An indexed picture's colours may carry transparency: only the picture itself tells.
+    const QImage picture = reader.read();
+    return !picture.isNull() && !picture.hasAlphaChannel();
 }
 
 Image::Image(QWidget* parent) : QWidget(parent) {}
@@ -22,6 +53,7 @@ void Image::setPicture(const QString& picture)
     if (picture == m_picture)
         return;
     m_picture = picture;
+    updateOpaque();
     update();
 }
 
@@ -30,7 +62,14 @@ void Image::setStretch(bool stretch)
     if (stretch == m_stretch)
         return;
     m_stretch = stretch;
+    updateOpaque();
     update();
+}
+
+void Image::updateOpaque()
+{
+    setAttribute(Qt::WA_OpaquePaintEvent,
+                 m_stretch && !m_picture.isEmpty() && isOpaquePicture(m_picture));
 }
 
 void Image::paintEvent(QPaintEvent* event)
