@@ -5,13 +5,19 @@
 #include "fakes/fake_system.h"
 #include "platform/system/linux/linux_system.h"
 #include "platform/system/system.h"
+#include "platform/widgets/fonts.h"
 #include "platform/widgets/image.h"
 #include "resources/resources.h"
 #include "support/paint_recorder.h"
 #include "support/pixel_helpers.h"
 
 #include <QApplication>
+#include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QImage>
+#include <QRawFont>
+#include <QPainter>
+#include <QStaticText>
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
@@ -73,7 +79,8 @@ BENCHMARK(readoutWithRepaint);
 
 // The paint of one readout alone, in the tests' fixed look: the readout runs untimed on a fake
 // system whose free memory moves by 8 kB each time, so both panels change their text as on a
-// real machine while the face stays; only the painting of what it asked to repaint, and the
+// real machine; with the argument 1 the resources also move between 90 % and 50 %, so the face
+// and the verdict change too. Only the painting of what the readout asked to repaint, and the
 // hand-over of the picture to the window's surface, are timed. The counters give the pixels
 // painted per readout (each widget's painted area, summed) and the paint events.
 void readoutPaint(benchmark::State& state)
@@ -82,7 +89,9 @@ void readoutPaint(benchmark::State& state)
     testpixels::useFixedLook();
     fakes::ScopedFakeSystem fake;
     constexpr std::uint64_t kFree = std::uint64_t(2) << 30;
+    const bool faces = state.range(0) != 0;
     fake->freeBytes = kFree;
+    fake->resources = 90;
     TForm1 form;
     form.Timer1->stop();
     form.show();
@@ -95,6 +104,8 @@ void readoutPaint(benchmark::State& state)
     for (auto _ : state) {
         gained = !gained;
         fake->freeBytes = gained ? kFree + 8192 : kFree;
+        if (faces)
+            fake->resources = gained ? 50 : 90;
         form.Timer1Timer(form.Timer1);
         const auto start = std::chrono::steady_clock::now();
         paintPending(form);
@@ -108,7 +119,125 @@ void readoutPaint(benchmark::State& state)
     state.counters["paints"] =
         benchmark::Counter(double(painted.events()), benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(readoutPaint)->UseManualTime();
+BENCHMARK(readoutPaint)->Arg(0)->Arg(1)->UseManualTime();
+
+// The ways a panel's single-line caption can be drawn into its interior, against each other:
+// 0 Qt's formatted text (a text layout, as the canvas draws it), 1 one line drawn at an origin
+// worked out from the font's metrics (no text layout), 2 a QStaticText made for each new
+// caption, 3 a QStaticText kept while the caption stays. The captions alternate as the two
+// panels' do between readouts. The counter "same" is 1 when every way drew the same pixels as
+// the first in the fixed look, else 0.
+enum class TextWay { Formatted, Line, NewStatic, KeptStatic, Glyphs };
+
+QPointF lineOrigin(const QFontMetricsF& metrics, const QString& text, const QRectF& rect)
+{
+    const qreal x = rect.x() + (rect.width() - metrics.horizontalAdvance(text)) / 2;
+    const qreal y = rect.y() + (rect.height() - (metrics.ascent() + metrics.descent())) / 2;
+    return {x, y};
+}
+
+void drawCaption(QPainter& painter, TextWay way, const QString& text, const QRect& rect,
+                 QStaticText* kept)
+{
+    const QFontMetricsF metrics(painter.font());
+    switch (way) {
+    case TextWay::Formatted: {
+        QRect drawn;
+        painter.drawText(rect, Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine
+                                   | Qt::TextExpandTabs | Qt::TextShowMnemonic,
+                         text, &drawn);
+        break;
+    }
+    case TextWay::Line: {
+        const QPointF origin = lineOrigin(metrics, text, rect);
+        painter.drawText(origin + QPointF(0, metrics.ascent()), text);
+        break;
+    }
+    case TextWay::NewStatic: {
+        QStaticText made(text);
+        made.setTextFormat(Qt::PlainText);
+        made.prepare(QTransform(), painter.font());
+        painter.drawStaticText(lineOrigin(metrics, text, rect), made);
+        break;
+    }
+    case TextWay::KeptStatic:
+        painter.drawStaticText(lineOrigin(metrics, text, rect), *kept);
+        break;
+    case TextWay::Glyphs: {
+        static const QRawFont raw = QRawFont::fromFont(painter.font());
+        QList<quint32> glyphs = raw.glyphIndexesForString(text);
+        QList<QPointF> advances = raw.advancesForGlyphIndexes(glyphs, QRawFont::KernedAdvances);
+        QList<QPointF> positions;
+        positions.reserve(glyphs.size());
+        qreal x = 0;
+        for (const QPointF& advance : advances) {
+            positions.append(QPointF(x, 0));
+            x += advance.x();
+        }
+        QGlyphRun run;
+        run.setRawFont(raw);
+        run.setGlyphIndexes(glyphs);
+        run.setPositions(positions);
+        const qreal left = rect.x() + (rect.width() - x) / 2;
+        const qreal top = rect.y() + (rect.height() - (raw.ascent() + raw.descent())) / 2;
+        painter.drawGlyphRun(QPointF(left, top + raw.ascent()), run);
+        break;
+    }
+    }
+}
+
+QImage drawnCaption(TextWay way, const QFont& font, const QString& text, const QRect& interior,
+                    QStaticText* kept)
+{
+    QImage image(interior.size() + QSize(2, 2), QImage::Format_RGB32);
+    image.fill(testpixels::kFace);
+    QPainter painter(&image);
+    painter.setClipRect(interior);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    drawCaption(painter, way, text, interior, kept);
+    return image;
+}
+
+void textPath(benchmark::State& state)
+{
+    application();
+    testpixels::useFixedLook();
+    const auto way = static_cast<TextWay>(state.range(0));
+    const QFont font = platform::LayoutFont().toFont();
+    const QRect interior(1, 1, 75, 19);
+    const QStringList captions = {QStringLiteral("2097152 kB"), QStringLiteral("8192"),
+                                  QStringLiteral("2097160 kB"), QStringLiteral("0"),
+                                  QStringLiteral("9.999 kB"),   QStringLiteral("-4096"),
+                                  QStringLiteral("12.345 MB"),  QStringLiteral("sehr gut"),
+                                  QStringLiteral("schlecht"),   QStringLiteral("gut")};
+    std::vector<QStaticText> kept;
+    for (const QString& caption : captions) {
+        kept.emplace_back(caption);
+        kept.back().setTextFormat(Qt::PlainText);
+        kept.back().prepare(QTransform(), font);
+    }
+    bool same = true;
+    for (qsizetype i = 0; i < captions.size(); ++i)
+        same = same
+               && drawnCaption(way, font, captions[i], interior, &kept[std::size_t(i)])
+                      == drawnCaption(TextWay::Formatted, font, captions[i], interior, nullptr);
+
+    QImage image(interior.size() + QSize(2, 2), QImage::Format_RGB32);
+    image.fill(testpixels::kFace);
+    QPainter painter(&image);
+    painter.setClipRect(interior);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    qsizetype i = 0;
+    for (auto _ : state) {
+        // Only the panels' captions, which change with every readout.
+        const qsizetype k = i++ % 4;
+        drawCaption(painter, way, captions[k], interior, &kept[std::size_t(k)]);
+    }
+    state.counters["same"] = same ? 1 : 0;
+}
+BENCHMARK(textPath)->DenseRange(0, 4);
 
 // One step of the marquee with its paint: the scroll position moves, the view rectangle is
 // copied from the picture and handed to the window's surface. The text was drawn into the
