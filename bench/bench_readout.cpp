@@ -5,6 +5,7 @@
 #include "fakes/fake_system.h"
 #include "platform/system/linux/linux_system.h"
 #include "platform/system/system.h"
+#include "platform/widgets/canvas.h"
 #include "platform/widgets/fonts.h"
 #include "platform/widgets/image.h"
 #include "resources/resources.h"
@@ -13,9 +14,7 @@
 
 #include <QApplication>
 #include <QFontMetricsF>
-#include <QGlyphRun>
 #include <QImage>
-#include <QRawFont>
 #include <QPainter>
 #include <QStaticText>
 #include <QTimer>
@@ -39,7 +38,7 @@ QApplication& application()
 
 // Paints at once what is waiting to be painted in `window` and its children and hands it to
 // the window's surface, as the window's next update request would; timers do not run.
-void paintPending(QWidget& window)
+[[gnu::noinline]] void paintPending(QWidget& window)
 {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateLater);
     QCoreApplication::sendPostedEvents(&window, QEvent::UpdateRequest);
@@ -122,12 +121,13 @@ void readoutPaint(benchmark::State& state)
 BENCHMARK(readoutPaint)->Arg(0)->Arg(1)->UseManualTime();
 
 // The ways a panel's single-line caption can be drawn into its interior, against each other:
-// 0 Qt's formatted text (a text layout, as the canvas draws it), 1 one line drawn at an origin
-// worked out from the font's metrics (no text layout), 2 a QStaticText made for each new
-// caption, 3 a QStaticText kept while the caption stays. The captions alternate as the two
+// 0 Qt's formatted text (a text layout), 1 one line drawn at an origin worked out from the
+// font's metrics (no text layout, but shaped twice), 2 a QStaticText made for each new caption,
+// 3 a QStaticText kept while the caption stays, 4 the canvas, which draws such a line as a run
+// of glyphs placed by their advances. The captions alternate as the two
 // panels' do between readouts. The counter "same" is 1 when every way drew the same pixels as
 // the first in the fixed look, else 0.
-enum class TextWay { Formatted, Line, NewStatic, KeptStatic, Glyphs };
+enum class TextWay { Formatted, Line, NewStatic, KeptStatic, Canvas };
 
 QPointF lineOrigin(const QFontMetricsF& metrics, const QString& text, const QRectF& rect)
 {
@@ -143,8 +143,9 @@ void drawCaption(QPainter& painter, TextWay way, const QString& text, const QRec
     switch (way) {
     case TextWay::Formatted: {
         QRect drawn;
-        painter.drawText(rect, Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine
-                                   | Qt::TextExpandTabs | Qt::TextShowMnemonic,
+        painter.drawText(rect,
+                         Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine |
+                             Qt::TextExpandTabs | Qt::TextShowMnemonic,
                          text, &drawn);
         break;
     }
@@ -163,27 +164,26 @@ void drawCaption(QPainter& painter, TextWay way, const QString& text, const QRec
     case TextWay::KeptStatic:
         painter.drawStaticText(lineOrigin(metrics, text, rect), *kept);
         break;
-    case TextWay::Glyphs: {
-        static const QRawFont raw = QRawFont::fromFont(painter.font());
-        QList<quint32> glyphs = raw.glyphIndexesForString(text);
-        QList<QPointF> advances = raw.advancesForGlyphIndexes(glyphs, QRawFont::KernedAdvances);
-        QList<QPointF> positions;
-        positions.reserve(glyphs.size());
-        qreal x = 0;
-        for (const QPointF& advance : advances) {
-            positions.append(QPointF(x, 0));
-            x += advance.x();
-        }
-        QGlyphRun run;
-        run.setRawFont(raw);
-        run.setGlyphIndexes(glyphs);
-        run.setPositions(positions);
-        const qreal left = rect.x() + (rect.width() - x) / 2;
-        const qreal top = rect.y() + (rect.height() - (raw.ascent() + raw.descent())) / 2;
-        painter.drawGlyphRun(QPointF(left, top + raw.ascent()), run);
+    case TextWay::Canvas: {
+        // One canvas for the run, as each panel keeps its own.
+        static platform::Canvas canvas;
+        const platform::Canvas::Binding binding(canvas, painter);
+        canvas.setFont(painter.font());
+        canvas.setFontColor(painter.pen().color());
+        QRect area = rect;
+        canvas.drawText(text, area,
+                        platform::dt::SingleLine | platform::dt::VCenter |
+                            platform::dt::ExpandTabs | platform::dt::Center);
         break;
     }
     }
+}
+
+// The timed drawing alone, apart for a profiler (bench/text_path.sh counts its instructions).
+[[gnu::noinline]] void timedCaption(QPainter& painter, TextWay way, const QString& text,
+                                    const QRect& rect, QStaticText* kept)
+{
+    drawCaption(painter, way, text, rect, kept);
 }
 
 QImage drawnCaption(TextWay way, const QFont& font, const QString& text, const QRect& interior,
@@ -219,9 +219,8 @@ void textPath(benchmark::State& state)
     }
     bool same = true;
     for (qsizetype i = 0; i < captions.size(); ++i)
-        same = same
-               && drawnCaption(way, font, captions[i], interior, &kept[std::size_t(i)])
-                      == drawnCaption(TextWay::Formatted, font, captions[i], interior, nullptr);
+        same = same && drawnCaption(way, font, captions[i], interior, &kept[std::size_t(i)]) ==
+                           drawnCaption(TextWay::Formatted, font, captions[i], interior, nullptr);
 
     QImage image(interior.size() + QSize(2, 2), QImage::Format_RGB32);
     image.fill(testpixels::kFace);
@@ -233,7 +232,7 @@ void textPath(benchmark::State& state)
     for (auto _ : state) {
         // Only the panels' captions, which change with every readout.
         const qsizetype k = i++ % 4;
-        drawCaption(painter, way, captions[k], interior, &kept[std::size_t(k)]);
+        timedCaption(painter, way, captions[k], interior, &kept[std::size_t(k)]);
     }
     state.counters["same"] = same ? 1 : 0;
 }
