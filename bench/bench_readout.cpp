@@ -76,6 +76,9 @@ void readoutWithRepaint(benchmark::State& state)
 }
 BENCHMARK(readoutWithRepaint);
 
+// A readout's paint as readoutPaint times it, apart for a profiler.
+[[gnu::noinline]] void paintReadout(QWidget& window) { paintPending(window); }
+
 // The paint of one readout alone, in the tests' fixed look: the readout runs untimed on a fake
 // system whose free memory moves by 8 kB each time, so both panels change their text as on a
 // real machine; with the argument 1 the resources also move between 90 % and 50 %, so the face
@@ -107,7 +110,7 @@ void readoutPaint(benchmark::State& state)
             fake->resources = gained ? 50 : 90;
         form.Timer1Timer(form.Timer1);
         const auto start = std::chrono::steady_clock::now();
-        paintPending(form);
+        paintReadout(form);
         const auto end = std::chrono::steady_clock::now();
         state.SetIterationTime(std::chrono::duration<double>(end - start).count());
     }
