@@ -34,6 +34,8 @@ QImage readPicture(const QString& path)
 
 bool isOpaquePicture(const QString& path)
 {
+    if (!QFileInfo::exists(path))
+        return false;
     QImageReader reader;
     setUpReader(reader, path);
     if (!reader.canRead())
