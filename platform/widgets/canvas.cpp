@@ -33,10 +33,17 @@ int qtTextFlags(unsigned flags)
     return qt;
 }
 
+// Whether a character is drawn by its own glyph at its own advance: a printable left-to-right
+// Latin letter, digit, sign or blank, not a control character nor the soft hyphen (which Qt
+// shows only where it breaks a line).
+bool isPlainCharacter(char16_t c)
+{
+    return c >= 0x20 && c < 0x2B0 && !(c >= 0x7F && c < 0xA0) && c != 0xAD;
+}
+
 // Whether `text` can be drawn as one run of glyphs placed by their advances, as Qt's formatted
-// text would place them: one line of printable left-to-right Latin characters without tabs,
-// without an access letter to underline and without a blank at its end (which Qt's line leaves
-// out of its width).
+// text would place them: one line of plain characters without tabs, without an access letter to
+// underline and without a blank at its end (which Qt's line leaves out of its width).
 bool isPlainLine(const QString& text, unsigned flags)
 {
     if (text.isEmpty() || (flags & dt::CalcRect) ||
@@ -44,8 +51,7 @@ bool isPlainLine(const QString& text, unsigned flags)
         return false;
     const bool prefix = !(flags & dt::NoPrefix);
     for (const QChar c : text)
-        if (c.unicode() < 0x20 || c.unicode() >= 0x2B0 ||
-            (c.unicode() >= 0x7F && c.unicode() < 0xA0) || (prefix && c == u'&'))
+        if (!isPlainCharacter(c.unicode()) || (prefix && c == u'&'))
             return false;
     return true;
 }

@@ -216,11 +216,24 @@ void TestCanvas::drawTextAsQtFormatsIt()
         {dt::NoPrefix | dt::Right, Qt::AlignRight | Qt::AlignTop},
     };
     const QStringList texts = {
-        QStringLiteral("2097152 kB"),   QStringLiteral("-4096"),       QStringLiteral("12.345 MB"),
-        QStringLiteral("sehr gut"),     QStringLiteral("Version 1.0"), QStringLiteral("FREEWARE"),
-        QStringLiteral("AV To Wa"),     QStringLiteral("erwünscht"),   QString(20, u'W'),
-        QStringLiteral("&Zähler"),      QStringLiteral("a & b"),       QStringLiteral("a\tb"),
-        QStringLiteral("zwei\nZeilen"), QStringLiteral(" blank "),     QStringLiteral("Ωμέγα"),
+        QStringLiteral("2097152 kB"),
+        QStringLiteral("-4096"),
+        QStringLiteral("12.345 MB"),
+        QStringLiteral("sehr gut"),
+        QStringLiteral("Version 1.0"),
+        QStringLiteral("FREEWARE"),
+        QStringLiteral("AV To Wa"),
+        QStringLiteral("erwünscht"),
+        QString(20, u'W'),
+        QStringLiteral("&Zähler"),
+        QStringLiteral("a & b"),
+        QStringLiteral("a\tb"),
+        QStringLiteral("zwei\nZeilen"),
+        QStringLiteral(" blank "),
+        QStringLiteral("  leading"),
+        QStringLiteral("Soft\u00ADhyphen"),
+        QStringLiteral("\u00A0\u00C4\u00DF\u00E9\u0152\u01C4"),
+        QStringLiteral("Ωμέγα"),
     };
     const QList<QRect> rects = {QRect(1, 1, 75, 19), QRect(0, 0, 60, 16), QRect(2, 3, 71, 20)};
     int compared = 0;
