@@ -77,7 +77,10 @@ void readoutWithRepaint(benchmark::State& state)
 BENCHMARK(readoutWithRepaint);
 
 // A readout's paint as readoutPaint times it, apart for a profiler.
-[[gnu::noinline]] void paintReadout(QWidget& window) { paintPending(window); }
+[[gnu::noinline]] void paintReadout(QWidget& window)
+{
+    paintPending(window);
+}
 
 // The paint of one readout alone, in the tests' fixed look: the readout runs untimed on a fake
 // system whose free memory moves by 8 kB each time, so both panels change their text as on a
