@@ -1,6 +1,7 @@
 // One readout on the real machine: the readings and the repaint they cause, offscreen; the
-// kernel files of one readout alone; the paint of one readout alone; one step of the marquee;
-// and what a change of face costs, the face read from the program and drawn stretched.
+// kernel files of one readout alone; the paint of one readout alone; the ways of drawing a
+// panel's caption; one step of the marquee; and what a change of face costs, the face read from
+// the program and drawn stretched.
 #include "app/tform1.h"
 #include "fakes/fake_system.h"
 #include "platform/system/linux/linux_system.h"
@@ -76,7 +77,7 @@ void readoutWithRepaint(benchmark::State& state)
 }
 BENCHMARK(readoutWithRepaint);
 
-// A readout's paint as readoutPaint times it, apart for a profiler.
+// A readout's paint as readoutPaint times it, apart for a profiler (as timedCaption below).
 [[gnu::noinline]] void paintReadout(QWidget& window)
 {
     paintPending(window);
@@ -130,8 +131,8 @@ BENCHMARK(readoutPaint)->Arg(0)->Arg(1)->UseManualTime();
 // 0 Qt's formatted text (a text layout), 1 one line drawn at an origin worked out from the
 // font's metrics (no text layout, but shaped twice), 2 a QStaticText made for each new caption,
 // 3 a QStaticText kept while the caption stays, 4 the canvas, which draws such a line as a run
-// of glyphs placed by their advances. The captions alternate as the two
-// panels' do between readouts. The counter "same" is 1 when every way drew the same pixels as
+// of glyphs placed by their advances. The captions alternate as the two panels' do between
+// readouts. The counter "same" is 1 when every way drew the same pixels as
 // the first in the fixed look, else 0.
 enum class TextWay { Formatted, Line, NewStatic, KeptStatic, Canvas };
 
@@ -185,7 +186,8 @@ void drawCaption(QPainter& painter, TextWay way, const QString& text, const QRec
     }
 }
 
-// The timed drawing alone, apart for a profiler (bench/text_path.sh counts its instructions).
+// The timed drawing alone, apart for a profiler: valgrind --tool=callgrind --collect-atstart=no
+// --toggle-collect='*timedCaption*' counts the instructions of the captions alone.
 [[gnu::noinline]] void timedCaption(QPainter& painter, TextWay way, const QString& text,
                                     const QRect& rect, QStaticText* kept)
 {
