@@ -1,17 +1,23 @@
 // One readout on the real machine: the readings and the repaint they cause, offscreen; the
-// kernel files of one readout alone; the paint of one readout alone; one step of the marquee;
-// and what a change of face costs, the face read from the program and drawn stretched.
+// kernel files of one readout alone; the paint of one readout alone; the ways of drawing a
+// panel's caption; one step of the marquee; and what a change of face costs, the face read from
+// the program and drawn stretched.
 #include "app/tform1.h"
-#include "bench/painted_area.h"
 #include "fakes/fake_system.h"
-#include "support/pixel_helpers.h"
 #include "platform/system/linux/linux_system.h"
 #include "platform/system/system.h"
+#include "platform/widgets/canvas.h"
+#include "platform/widgets/fonts.h"
 #include "platform/widgets/image.h"
 #include "resources/resources.h"
+#include "support/paint_recorder.h"
+#include "support/pixel_helpers.h"
 
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QImage>
+#include <QPainter>
+#include <QStaticText>
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
@@ -33,7 +39,7 @@ QApplication& application()
 
 // Paints at once what is waiting to be painted in `window` and its children and hands it to
 // the window's surface, as the window's next update request would; timers do not run.
-void paintPending(QWidget& window)
+[[gnu::noinline]] void paintPending(QWidget& window)
 {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateLater);
     QCoreApplication::sendPostedEvents(&window, QEvent::UpdateRequest);
@@ -71,9 +77,16 @@ void readoutWithRepaint(benchmark::State& state)
 }
 BENCHMARK(readoutWithRepaint);
 
+// A readout's paint as readoutPaint times it, apart for a profiler (as timedCaption below).
+[[gnu::noinline]] void paintReadout(QWidget& window)
+{
+    paintPending(window);
+}
+
 // The paint of one readout alone, in the tests' fixed look: the readout runs untimed on a fake
 // system whose free memory moves by 8 kB each time, so both panels change their text as on a
-// real machine while the face stays; only the painting of what it asked to repaint, and the
+// real machine; with the argument 1 the resources also move between 90 % and 50 %, so the face
+// and the verdict change too. Only the painting of what the readout asked to repaint, and the
 // hand-over of the picture to the window's surface, are timed. The counters give the pixels
 // painted per readout (each widget's painted area, summed) and the paint events.
 void readoutPaint(benchmark::State& state)
@@ -82,7 +95,9 @@ void readoutPaint(benchmark::State& state)
     testpixels::useFixedLook();
     fakes::ScopedFakeSystem fake;
     constexpr std::uint64_t kFree = std::uint64_t(2) << 30;
+    const bool faces = state.range(0) != 0;
     fake->freeBytes = kFree;
+    fake->resources = 90;
     TForm1 form;
     form.Timer1->stop();
     form.show();
@@ -90,14 +105,16 @@ void readoutPaint(benchmark::State& state)
     form.Timer1Timer(form.Timer1); // the face and the verdict appear
     paintPending(form);
 
-    PaintedArea painted;
+    testing::PaintRecorder painted;
     bool gained = false;
     for (auto _ : state) {
         gained = !gained;
         fake->freeBytes = gained ? kFree + 8192 : kFree;
+        if (faces)
+            fake->resources = gained ? 50 : 90;
         form.Timer1Timer(form.Timer1);
         const auto start = std::chrono::steady_clock::now();
-        paintPending(form);
+        paintReadout(form);
         const auto end = std::chrono::steady_clock::now();
         state.SetIterationTime(std::chrono::duration<double>(end - start).count());
     }
@@ -108,7 +125,126 @@ void readoutPaint(benchmark::State& state)
     state.counters["paints"] =
         benchmark::Counter(double(painted.events()), benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(readoutPaint)->UseManualTime();
+BENCHMARK(readoutPaint)->Arg(0)->Arg(1)->UseManualTime();
+
+// The ways a panel's single-line caption can be drawn into its interior, against each other:
+// 0 Qt's formatted text (a text layout), 1 one line drawn at an origin worked out from the
+// font's metrics (no text layout, but shaped twice), 2 a QStaticText made for each new caption,
+// 3 a QStaticText kept while the caption stays, 4 the canvas, which draws such a line as a run
+// of glyphs placed by their advances. The captions alternate as the two panels' do between
+// readouts. The counter "same" is 1 when every way drew the same pixels as
+// the first in the fixed look, else 0.
+enum class TextWay { Formatted, Line, NewStatic, KeptStatic, Canvas };
+
+QPointF lineOrigin(const QFontMetricsF& metrics, const QString& text, const QRectF& rect)
+{
+    const qreal x = rect.x() + (rect.width() - metrics.horizontalAdvance(text)) / 2;
+    const qreal y = rect.y() + (rect.height() - (metrics.ascent() + metrics.descent())) / 2;
+    return {x, y};
+}
+
+void drawCaption(QPainter& painter, TextWay way, const QString& text, const QRect& rect,
+                 QStaticText* kept)
+{
+    const QFontMetricsF metrics(painter.font());
+    switch (way) {
+    case TextWay::Formatted: {
+        QRect drawn;
+        painter.drawText(rect,
+                         Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine |
+                             Qt::TextExpandTabs | Qt::TextShowMnemonic,
+                         text, &drawn);
+        break;
+    }
+    case TextWay::Line: {
+        const QPointF origin = lineOrigin(metrics, text, rect);
+        painter.drawText(origin + QPointF(0, metrics.ascent()), text);
+        break;
+    }
+    case TextWay::NewStatic: {
+        QStaticText made(text);
+        made.setTextFormat(Qt::PlainText);
+        made.prepare(QTransform(), painter.font());
+        painter.drawStaticText(lineOrigin(metrics, text, rect), made);
+        break;
+    }
+    case TextWay::KeptStatic:
+        painter.drawStaticText(lineOrigin(metrics, text, rect), *kept);
+        break;
+    case TextWay::Canvas: {
+        // One canvas for the run, as each panel keeps its own.
+        static platform::Canvas canvas;
+        const platform::Canvas::Binding binding(canvas, painter);
+        canvas.setFont(painter.font());
+        canvas.setFontColor(painter.pen().color());
+        QRect area = rect;
+        canvas.drawText(text, area,
+                        platform::dt::SingleLine | platform::dt::VCenter |
+                            platform::dt::ExpandTabs | platform::dt::Center);
+        break;
+    }
+    }
+}
+
+// The timed drawing alone, apart for a profiler: valgrind --tool=callgrind --collect-atstart=no
+// --toggle-collect='*timedCaption*' counts the instructions of the captions alone.
+[[gnu::noinline]] void timedCaption(QPainter& painter, TextWay way, const QString& text,
+                                    const QRect& rect, QStaticText* kept)
+{
+    drawCaption(painter, way, text, rect, kept);
+}
+
+QImage drawnCaption(TextWay way, const QFont& font, const QString& text, const QRect& interior,
+                    QStaticText* kept)
+{
+    QImage image(interior.size() + QSize(2, 2), QImage::Format_RGB32);
+    image.fill(testpixels::kFace);
+    QPainter painter(&image);
+    painter.setClipRect(interior);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    drawCaption(painter, way, text, interior, kept);
+    return image;
+}
+
+void textPath(benchmark::State& state)
+{
+    application();
+    testpixels::useFixedLook();
+    const auto way = static_cast<TextWay>(state.range(0));
+    const QFont font = platform::LayoutFont().toFont();
+    const QRect interior(1, 1, 75, 19);
+    const QStringList captions = {QStringLiteral("2097152 kB"), QStringLiteral("8192"),
+                                  QStringLiteral("2097160 kB"), QStringLiteral("0"),
+                                  QStringLiteral("9.999 kB"),   QStringLiteral("-4096"),
+                                  QStringLiteral("12.345 MB"),  QStringLiteral("sehr gut"),
+                                  QStringLiteral("schlecht"),   QStringLiteral("gut")};
+    std::vector<QStaticText> kept;
+    for (const QString& caption : captions) {
+        kept.emplace_back(caption);
+        kept.back().setTextFormat(Qt::PlainText);
+        kept.back().prepare(QTransform(), font);
+    }
+    bool same = true;
+    for (qsizetype i = 0; i < captions.size(); ++i)
+        same = same && drawnCaption(way, font, captions[i], interior, &kept[std::size_t(i)]) ==
+                           drawnCaption(TextWay::Formatted, font, captions[i], interior, nullptr);
+
+    QImage image(interior.size() + QSize(2, 2), QImage::Format_RGB32);
+    image.fill(testpixels::kFace);
+    QPainter painter(&image);
+    painter.setClipRect(interior);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    qsizetype i = 0;
+    for (auto _ : state) {
+        // Only the panels' captions, which change with every readout.
+        const qsizetype k = i++ % 4;
+        timedCaption(painter, way, captions[k], interior, &kept[std::size_t(k)]);
+    }
+    state.counters["same"] = same ? 1 : 0;
+}
+BENCHMARK(textPath)->DenseRange(0, 4);
 
 // One step of the marquee with its paint: the scroll position moves, the view rectangle is
 // copied from the picture and handed to the window's surface. The text was drawn into the
@@ -133,7 +269,7 @@ void marqueeStep(benchmark::State& state)
     TMarquee& marquee = *form.Marquee1;
     const int turn = int(marquee.Items().count()) * marquee.LineHeight();
 
-    PaintedArea painted;
+    testing::PaintRecorder painted;
     for (auto _ : state) {
         if (!marquee.ScrollDown() && marquee.ScrollPos() >= turn)
             marquee.setScrollDown(true);

@@ -1,15 +1,18 @@
 // A drawing surface that keeps its font, font colour and brush between paintings, and draws
-// text with the DT_ flags of the layouts' text output; also the off-screen picture and its block copy.
+// text with the DT_ flags of the layouts' text output; also the off-screen picture and its block
+// copy.
 #pragma once
 
 #include <QColor>
 #include <QFont>
 #include <QImage>
+#include <QRawFont>
 #include <QRect>
 #include <QString>
 #include <QtGlobal>
 
 #include <functional>
+#include <optional>
 
 class QPainter;
 
@@ -106,6 +109,11 @@ private:
 
     // Runs `draw` with the bound painter, or with one on the canvas's own picture.
     bool withPainter(const std::function<void(QPainter&)>& draw);
+    // Draws a plain single line as a run of glyphs, without laying it out as formatted text, at
+    // the place and with the pixels Qt's formatted text gives it; returns the height drawn, or
+    // nothing (and draws nothing) when the text or the font needs Qt's formatted text.
+    std::optional<int> drawPlainLine(QPainter& painter, const QString& text, const QRect& rect,
+                                     unsigned flags);
 
     QFont m_font = defaultFont();
     QColor m_fontColor = Qt::black;
@@ -113,6 +121,10 @@ private:
     BrushStyle m_brushStyle = BrushStyle::Solid;
     QPainter* m_painter = nullptr;
     QImage* m_image = nullptr; // the picture of a Bitmap's canvas
+    // The glyphs of m_font, made when a plain line is first drawn in it.
+    QRawFont m_rawFont;
+    QFont m_rawFontOf;
+    bool m_rawFontValid = false;
 };
 
 // An off-screen picture in the display's format with its own canvas. Setting a size makes a new

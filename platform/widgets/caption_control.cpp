@@ -18,7 +18,7 @@ void CaptionControl::setCaption(const QString& caption)
         return;
     m_caption = caption;
     textChanged();
-    update();
+    update(captionArea());
     announceNameChange(this);
 }
 
@@ -27,7 +27,7 @@ void CaptionControl::setAlignment(Qt::Alignment alignment)
     if (alignment == m_alignment)
         return;
     m_alignment = alignment;
-    update();
+    update(captionArea());
 }
 
 void CaptionControl::setColor(Color color)
@@ -35,7 +35,7 @@ void CaptionControl::setColor(Color color)
     if (color == m_color)
         return;
     m_color = color;
-    update();
+    update(colorArea());
 }
 
 void CaptionControl::paintEvent(QPaintEvent* event)

@@ -6,6 +6,7 @@
 #include "platform/widgets/color.h"
 #include "platform/widgets/font_properties.h"
 
+#include <QRegion>
 #include <QString>
 #include <QWidget>
 
@@ -44,6 +45,10 @@ protected:
     // Runs after the caption or the font has changed, before the repaint; a control that takes
     // its size from its text resizes here.
     virtual void textChanged() {}
+    // What a change of the caption repaints, and what a change of the colour repaints: the whole
+    // control, unless it draws a frame that neither changes.
+    virtual QRegion captionArea() const { return rect(); }
+    virtual QRegion colorArea() const { return rect(); }
 
     void fontApplied() override { textChanged(); }
     void paintEvent(QPaintEvent* event) override;

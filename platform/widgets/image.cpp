@@ -1,20 +1,37 @@
 #include "platform/widgets/image.h"
 
-#include <QPaintEvent>
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
+#include <QPaintEvent>
 #include <QPainter>
+#include <QPixelFormat>
 
 #include <optional>
 #include <utility>
 
 namespace platform {
 
+namespace {
+
+void setUpReader(QImageReader& reader, const QString& path)
+{
+    reader.setFormat(QFileInfo(path).suffix().toLower().toLatin1());
+    reader.setFileName(path);
+    reader.setAutoDetectImageFormat(false);
+}
+
+bool hasAlpha(QImage::Format format)
+{
+    return QImage::toPixelFormat(format).alphaUsage() == QPixelFormat::UsesAlpha;
+}
+
+} // namespace
+
 QImage readPicture(const QString& path)
 {
-    QImageReader reader(path, QFileInfo(path).suffix().toLower().toLatin1());
-    reader.setAutoDetectImageFormat(false);
+    QImageReader reader;
+    setUpReader(reader, path);
     return reader.read();
 }
 
@@ -69,6 +86,22 @@ QImage throughMatte(QImage picture, const QString& matte)
 
 } // namespace
 
+bool isOpaquePicture(const QString& path)
+{
+    if (!QFileInfo::exists(path))
+        return false;
+    QImageReader reader;
+    setUpReader(reader, path);
+    if (!reader.canRead())
+        return false;
+    if (const QImage::Format format = reader.imageFormat();
+        format != QImage::Format_Invalid && format != QImage::Format_Indexed8)
+        return !hasAlpha(format);
+    // An indexed picture's colours may carry transparency: only the picture itself tells.
+    const QImage picture = reader.read();
+    return !picture.isNull() && !picture.hasAlphaChannel();
+}
+
 Image::Image(QWidget* parent) : QWidget(parent) {}
 
 void Image::setPicture(const QString& picture)
@@ -76,6 +109,7 @@ void Image::setPicture(const QString& picture)
     if (picture == m_picture)
         return;
     m_picture = picture;
+    updateOpaque();
     update();
 }
 
@@ -84,6 +118,7 @@ void Image::setStretch(bool stretch)
     if (stretch == m_stretch)
         return;
     m_stretch = stretch;
+    updateOpaque();
     update();
 }
 
@@ -92,7 +127,15 @@ void Image::setMatte(const QString& matte)
     if (matte == m_matte)
         return;
     m_matte = matte;
+    updateOpaque();
     update();
+}
+
+void Image::updateOpaque()
+{
+    setAttribute(Qt::WA_OpaquePaintEvent,
+                 m_stretch && !m_picture.isEmpty() && m_matte.isEmpty()
+                     && isOpaquePicture(m_picture));
 }
 
 void Image::paintEvent(QPaintEvent* event)

@@ -6,7 +6,12 @@
 
 namespace platform {
 
-Label::Label(QWidget* parent) : CaptionControl(Qt::AlignLeft, parent) {}
+Label::Label(QWidget* parent) : CaptionControl(Qt::AlignLeft, parent)
+{
+    // Until it is made transparent the label fills its whole area, so Qt need not erase
+    // behind it: a new caption repaints the label alone, not the window beneath.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
 
 void Label::setAutoSize(bool autoSize)
 {

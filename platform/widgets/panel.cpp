@@ -43,34 +43,52 @@ void Panel::setBorderWidth(int width)
     update();
 }
 
-void Panel::invalidateRect(const Rect& rect) { update(toQRect(rect)); }
+void Panel::invalidateRect(const Rect& rect)
+{
+    update(toQRect(rect));
+}
+
+Panel::Rings Panel::rings() const
+{
+    auto inside = [](const QRect& rect, int width) {
+        return rect.adjusted(width, width, -width, -width);
+    };
+    Rings rings;
+    rings.insideOuter = inside(rect(), m_bevelOuter == BevelNone ? 0 : m_bevelWidth);
+    rings.insideBorder = inside(rings.insideOuter, qMax(0, m_borderWidth));
+    rings.interior = inside(rings.insideBorder, m_bevelInner == BevelNone ? 0 : m_bevelWidth);
+    return rings;
+}
+
+QRegion Panel::colorArea() const
+{
+    const Rings rings = this->rings();
+    return QRegion(rings.insideOuter).subtracted(rings.insideBorder) + rings.interior;
+}
 
 void Panel::paint(Canvas& canvas)
 {
     QPainter& painter = *canvas.painter();
     const QPalette& pal = palette();
-    QRect rect = this->rect();
-    auto bevel = [&](Bevel kind) {
-        if (kind == BevelNone)
-            return;
-        qDrawShadePanel(&painter, rect, pal, kind == BevelLowered, m_bevelWidth, nullptr);
-        rect.adjust(m_bevelWidth, m_bevelWidth, -m_bevelWidth, -m_bevelWidth);
+    const Rings rings = this->rings();
+    auto bevel = [&](Bevel kind, const QRect& outerEdge) {
+        if (kind != BevelNone)
+            qDrawShadePanel(&painter, outerEdge, pal, kind == BevelLowered, m_bevelWidth, nullptr);
     };
-    bevel(m_bevelOuter);
-    if (m_borderWidth > 0) {
-        painter.fillRect(rect, toQColor(color()));
-        rect.adjust(m_borderWidth, m_borderWidth, -m_borderWidth, -m_borderWidth);
-    }
-    bevel(m_bevelInner);
+    bevel(m_bevelOuter, rect());
+    if (m_borderWidth > 0)
+        painter.fillRect(rings.insideOuter, toQColor(color()));
+    bevel(m_bevelInner, rings.insideBorder);
 
     canvas.setBrushColor(toQColor(color()));
     canvas.setBrushStyle(Canvas::BrushStyle::Solid);
-    canvas.fillRect(rect);
+    QRect interior = rings.interior;
+    canvas.fillRect(interior);
     canvas.setFont(font());
     canvas.setFontColor(toQColor(fontColor()));
     if (caption().isEmpty())
         return;
-    canvas.drawText(caption(), rect,
+    canvas.drawText(caption(), interior,
                     dt::SingleLine | dt::VCenter | dt::ExpandTabs | alignmentFlag(alignment()));
 }
 

@@ -1,10 +1,14 @@
 // The bevelled panel: outer bevel, border, inner bevel, an interior in its colour and a caption.
-// Its plain painting gives its canvas the panel's font, which subclasses may rely on.
+// Its plain painting gives its canvas the panel's font, which subclasses may rely on. A change of
+// caption or colour repaints only what it changes: the interior (and the border, in the colour),
+// never the bevels.
 #pragma once
 
 #include "platform/widgets/canvas.h"
 #include "platform/widgets/caption_control.h"
 
+#include <QRect>
+#include <QRegion>
 #include <QWidget>
 
 namespace platform {
@@ -35,11 +39,25 @@ public:
     // so what lies outside the painted pixels keeps what it showed.
     void invalidateRect(const Rect& rect);
 
+    // The rectangle inside the bevels and the border, where the caption is drawn.
+    QRect interior() const { return rings().interior; }
+
 protected:
     // The plain panel: bevels, border, interior and caption; sets the canvas's font.
     void paint(Canvas& canvas) override;
+    QRegion captionArea() const override { return interior(); }
+    // The interior and the border: the bevels take their colours from the palette.
+    QRegion colorArea() const override;
 
 private:
+    // The rectangles left inside each ring, from the edge inwards.
+    struct Rings {
+        QRect insideOuter;  // inside the outer bevel: the border's outer edge
+        QRect insideBorder; // inside the border: the inner bevel's outer edge
+        QRect interior;     // inside the inner bevel
+    };
+    Rings rings() const;
+
     Bevel m_bevelOuter = BevelRaised;
     Bevel m_bevelInner = BevelNone;
     int m_bevelWidth = 1;

@@ -3,8 +3,10 @@
 #include "app/tform1.h"
 #include "fakes/fake_system.h"
 #include "support/current_directory.h"
+#include "support/paint_recorder.h"
 #include "support/pixel_helpers.h"
 
+#include <QScreen>
 #include <QtTest>
 
 #include <limits>
@@ -20,11 +22,11 @@ private:
     enum class Face { None, Green, Yellow, Red };
     static Face shownFace(const TForm1& form)
     {
-        const int shown = int(!form.gruenImage->isHidden()) + int(!form.gelbImage->isHidden())
-                          + int(!form.rotImage->isHidden());
+        const int shown = int(!form.gruenImage->isHidden()) + int(!form.gelbImage->isHidden()) +
+                          int(!form.rotImage->isHidden());
         if (shown != 1)
             return Face::None;
-        return !form.gruenImage->isHidden() ? Face::Green
+        return !form.gruenImage->isHidden()  ? Face::Green
                : !form.gelbImage->isHidden() ? Face::Yellow
                                              : Face::Red;
     }
@@ -136,8 +138,8 @@ private Q_SLOTS:
         QTest::newRow("loss") << qint64(-4096) << "-4096" << platform::clRed;
         QTest::newRow("gain") << qint64(4096) << "4096" << platform::clBtnFace;
         QTest::newRow("none") << qint64(0) << "0" << platform::clBtnFace;
-        QTest::newRow("beyond 32 bits") << qint64(6) * 1024 * 1024 * 1024 << "6442450944"
-                                        << platform::clBtnFace;
+        QTest::newRow("beyond 32 bits")
+            << qint64(6) * 1024 * 1024 * 1024 << "6442450944" << platform::clBtnFace;
     }
     void changePanel()
     {
@@ -222,34 +224,127 @@ private Q_SLOTS:
         QCOMPARE(form.Panel6->color(), platform::clBtnFace);
     }
 
-    // A readout repaints the controls whose text it changed and nothing else: a face is read
-    // and stretched each time it is painted, so it must not be painted again while it stays.
+    // A readout repaints what it changed and nothing else: a panel whose caption or colour
+    // changed repaints its interior, not its bevels; a new face paints itself and, since the
+    // window's colour shows around a face, the window beneath exactly the face's place; the
+    // verdict label repaints with its new text; the window paints nothing else.
+    void repaintsOnlyWhatChanged_data()
+    {
+        constexpr quint64 kFree = quint64(2) << 30;
+        QTest::addColumn<quint64>("freeBefore");
+        QTest::addColumn<unsigned>("resourcesBefore");
+        QTest::addColumn<quint64>("freeAfter");
+        QTest::addColumn<unsigned>("resourcesAfter");
+        QTest::addColumn<QStringList>("interiors"); // panels that repaint their interior only
+        QTest::addColumn<QStringList>("wholes");    // controls that repaint all of themselves
+        const QStringList none;
+        const QStringList panels{QStringLiteral("Panel4"), QStringLiteral("Panel6")};
+        QTest::newRow("nothing changed") << kFree << 90u << kFree << 90u << none << none;
+        QTest::newRow("change panel caption, under a kilobyte")
+            << kFree << 90u << kFree + 100 << 90u << QStringList{QStringLiteral("Panel6")} << none;
+        QTest::newRow("both captions") << kFree << 90u << kFree + 8192 << 90u << panels << none;
+        QTest::newRow("captions and the change panel's colour")
+            << kFree + 8192 << 90u << kFree - 8192 << 90u << panels << none;
+        QTest::newRow("the change panel's colour back")
+            << kFree - 8192 << 90u << kFree + 8192 << 90u << panels << none;
+        QTest::newRow("face, green to yellow")
+            << kFree << 90u << kFree << 50u << none
+            << QStringList{QStringLiteral("gelbImage"), QStringLiteral("lumirettLabel")};
+        QTest::newRow("face, yellow to red")
+            << kFree << 50u << kFree << 10u << none
+            << QStringList{QStringLiteral("lumirettLabel"), QStringLiteral("rotImage")};
+        QTest::newRow("face and captions")
+            << kFree << 10u << kFree + 8192 << 90u << panels
+            << QStringList{QStringLiteral("gruenImage"), QStringLiteral("lumirettLabel")};
+    }
     void repaintsOnlyWhatChanged()
     {
+        QFETCH(quint64, freeBefore);
+        QFETCH(unsigned, resourcesBefore);
+        QFETCH(quint64, freeAfter);
+        QFETCH(unsigned, resourcesAfter);
+        QFETCH(QStringList, interiors);
+        QFETCH(QStringList, wholes);
+        testpixels::useFixedLook();
         fakes::ScopedFakeSystem fake;
+        fake->freeBytes = quint64(2) << 30;
         TForm1 form;
-        fake->freeBytes = 4096 * 1024;
-        fake->resources = 90;
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
+        fake->freeBytes = freeBefore;
+        fake->resources = resourcesBefore;
         form.Timer1Timer(form.Timer1);
         QCoreApplication::processEvents();
 
-        QList<QWidget*> watched = form.findChildren<QWidget*>();
-        watched.prepend(&form);
-        std::vector<std::unique_ptr<testpixels::PaintRecorder>> recorders;
-        for (QWidget* widget : watched)
-            recorders.push_back(std::make_unique<testpixels::PaintRecorder>(widget));
-        fake->freeBytes = 2048 * 1024;
+        testing::PaintRecorder painted;
+        fake->freeBytes = freeAfter;
+        fake->resources = resourcesAfter;
         form.Timer1Timer(form.Timer1);
         QCoreApplication::processEvents();
 
-        QStringList painted;
-        for (std::size_t i = 0; i < recorders.size(); ++i)
-            if (!recorders[i]->regions.isEmpty())
-                painted << watched[i]->objectName();
-        painted.sort();
-        QCOMPARE(painted, (QStringList{QStringLiteral("Panel4"), QStringLiteral("Panel6")}));
+        QRegion beneathFaces;
+        for (const QString& name : wholes.filter(QStringLiteral("Image")))
+            beneathFaces += form.findChild<QWidget*>(name)->geometry();
+        QStringList expected = interiors + wholes;
+        if (!beneathFaces.isEmpty())
+            expected << form.objectName();
+        expected.sort();
+        QCOMPARE(painted.paintedNames(), expected);
+        if (!beneathFaces.isEmpty())
+            QCOMPARE(painted.regionOf(&form), beneathFaces);
+        for (const QString& name : interiors) {
+            const auto* panel = form.findChild<platform::Panel*>(name);
+            QVERIFY(panel);
+            QVERIFY(panel->interior() != panel->rect());
+            QCOMPARE(painted.regionOf(panel), QRegion(panel->interior()));
+        }
+        for (const QString& name : wholes) {
+            const auto* widget = form.findChild<QWidget*>(name);
+            QVERIFY(widget);
+            QCOMPARE(painted.regionOf(widget), QRegion(widget->rect()));
+        }
+    }
+
+    // What the window shows after each readout, painted bit by bit as the readouts ask, is what
+    // a full repaint of the same state shows, pixel for pixel.
+    void incrementalPaintingEqualsFullRepaint()
+    {
+        constexpr quint64 kFree = quint64(2) << 30;
+        struct Reading {
+            quint64 free;
+            unsigned resources;
+        };
+        const std::vector<Reading> readings = {
+            {kFree, 90},        {kFree + 100, 90},  {kFree + 8192, 90}, {kFree - 8192, 90},
+            {kFree - 8192, 50}, {kFree + 4096, 10}, {kFree + 4096, 10}, {kFree * 2, 80},
+            {kFree - 1, 30},    {kFree, 90},
+        };
+        testpixels::useFixedLook();
+        fakes::ScopedFakeSystem fake;
+        fake->freeBytes = kFree;
+        TForm1 form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QCoreApplication::processEvents();
+        QScreen* screen = form.screen();
+        QVERIFY(screen);
+        QImage previous;
+        int changes = 0;
+        for (std::size_t i = 0; i < readings.size(); ++i) {
+            fake->freeBytes = readings[i].free;
+            fake->resources = readings[i].resources;
+            form.Timer1Timer(form.Timer1);
+            QCoreApplication::processEvents();
+            const QImage shown =
+                screen->grabWindow(form.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+            const QImage full = form.grab().toImage().convertToFormat(QImage::Format_RGB32);
+            QCOMPARE(shown.size(), form.size());
+            QVERIFY2(shown == full, qPrintable(QStringLiteral("after readout %1").arg(i)));
+            changes += int(!previous.isNull() && shown != previous);
+            previous = shown;
+        }
+        // The readings change what the window shows, so the comparison sees real repaints.
+        QCOMPARE(changes, 8);
     }
 
     void theTimerRunsEveryTwoSeconds()

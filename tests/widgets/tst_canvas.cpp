@@ -2,23 +2,28 @@
 // the alignment flag, the off-screen picture, its block copy, and the panel's invalidation
 // without erase.
 #include "platform/widgets/canvas.h"
+#include "platform/widgets/fonts.h"
 #include "platform/widgets/panel.h"
 #include "support/pixel_helpers.h"
 
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QTest>
 
 using platform::Bitmap;
 using platform::Canvas;
-using platform::Rect;
 using platform::makeRect;
+using platform::Rect;
 namespace dt = platform::dt;
 
 namespace {
 
-QColor rowColor(int y) { return QColor(20 * y, 255 - 20 * y, 7 * y); }
+QColor rowColor(int y)
+{
+    return QColor(20 * y, 255 - 20 * y, 7 * y);
+}
 
 // A picture whose every row has a colour of its own.
 void fillRows(Bitmap& bitmap)
@@ -29,7 +34,6 @@ void fillRows(Bitmap& bitmap)
         canvas.fillRect(QRect(0, y, bitmap.width(), 1));
     }
 }
-
 
 } // namespace
 
@@ -47,6 +51,8 @@ private slots:
     void alignmentFlag_data();
     void alignmentFlag();
     void drawTextClipsToRect();
+    void drawTextAsQtFormatsIt_data();
+    void drawTextAsQtFormatsIt();
     void calcRectMeasures();
     void bitmapSizes();
     void copyRect_data();
@@ -91,8 +97,7 @@ void TestCanvas::offsetRect_data()
     QTest::addColumn<Rect>("expected");
 
     QTest::newRow("down-right") << makeRect(0, 0, 150, 40) << 3 << 3 << makeRect(3, 3, 153, 43);
-    QTest::newRow("up-left") << makeRect(0, 0, 150, 40) << -2 << -2
-                             << makeRect(-2, -2, 148, 38);
+    QTest::newRow("up-left") << makeRect(0, 0, 150, 40) << -2 << -2 << makeRect(-2, -2, 148, 38);
     QTest::newRow("none") << makeRect(5, 6, 7, 8) << 0 << 0 << makeRect(5, 6, 7, 8);
     // 16-bit coordinates wrap as the layouts' arithmetic does.
     QTest::newRow("past 16 bits") << makeRect(32760, 0, 32767, 5) << 10 << 0
@@ -180,6 +185,94 @@ void TestCanvas::drawTextClipsToRect()
     QVERIFY(inside);
 }
 
+// The canvas draws a plain line without Qt's text layout; every line, plain or not, shows the
+// pixels and reports the height that Qt's formatted text gives it, in each of the program's fonts.
+void TestCanvas::drawTextAsQtFormatsIt_data()
+{
+    QTest::addColumn<QFont>("font");
+    QTest::newRow("controls' font") << platform::libraryFont(QStringLiteral("MS Sans Serif"), 11);
+    QTest::newRow("bold") << platform::libraryFont(QStringLiteral("MS Sans Serif"), 11, true);
+    QTest::newRow("marquee's font") << platform::libraryFont(QStringLiteral("MS Sans Serif"), 8);
+    QTest::newRow("canvas default") << Canvas::defaultFont();
+    QTest::newRow("large bold") << platform::libraryFont(QStringLiteral("System"), 27, true);
+}
+
+void TestCanvas::drawTextAsQtFormatsIt()
+{
+    QFETCH(QFont, font);
+    struct Way {
+        unsigned flags;
+        int qtFlags;
+    };
+    const int prefix = Qt::TextShowMnemonic;
+    const QList<Way> ways = {
+        {dt::SingleLine | dt::VCenter | dt::ExpandTabs | dt::Center,
+         Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextExpandTabs | prefix},
+        {dt::SingleLine | dt::VCenter | dt::Right,
+         Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine | prefix},
+        {dt::SingleLine | dt::Left, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | prefix},
+        {dt::ExpandTabs | dt::Center,
+         Qt::AlignHCenter | Qt::AlignTop | Qt::TextExpandTabs | prefix},
+        {dt::NoPrefix | dt::Right, Qt::AlignRight | Qt::AlignTop},
+    };
+    const QStringList texts = {
+        QStringLiteral("2097152 kB"),
+        QStringLiteral("-4096"),
+        QStringLiteral("12.345 MB"),
+        QStringLiteral("sehr gut"),
+        QStringLiteral("Version 1.0"),
+        QStringLiteral("FREEWARE"),
+        QStringLiteral("AV To Wa"),
+        QStringLiteral("erwünscht"),
+        QString(20, u'W'),
+        QStringLiteral("&Zähler"),
+        QStringLiteral("a & b"),
+        QStringLiteral("a\tb"),
+        QStringLiteral("zwei\nZeilen"),
+        QStringLiteral(" blank "),
+        QStringLiteral("  leading"),
+        QStringLiteral("Soft\u00ADhyphen"),
+        QStringLiteral("\u00A0\u00C4\u00DF\u00E9\u0152\u01C4"),
+        QStringLiteral("Ωμέγα"),
+    };
+    const QList<QRect> rects = {QRect(1, 1, 75, 19), QRect(0, 0, 60, 16), QRect(2, 3, 71, 20)};
+    int compared = 0;
+    for (const Way& way : ways)
+        for (const QString& text : texts)
+            for (const QRect& rect : rects) {
+                QImage drawn(80, 26, QImage::Format_RGB32);
+                drawn.fill(Qt::white);
+                QImage formatted = drawn;
+                QPainter painter(&drawn);
+                Canvas canvas;
+                const Canvas::Binding binding(canvas, painter);
+                canvas.setFont(font);
+                canvas.setFontColor(Qt::black);
+                QRect area = rect;
+                const int height = canvas.drawText(text, area, way.flags);
+                painter.end();
+
+                QPainter qt(&formatted);
+                qt.setClipRect(rect);
+                qt.setFont(font);
+                qt.setPen(Qt::black);
+                QRect bounds;
+                qt.drawText(rect, way.qtFlags, text, &bounds);
+                qt.end();
+                const QString where = QStringLiteral("\"%1\" in %2,%3 %4x%5, flags %6")
+                                          .arg(text)
+                                          .arg(rect.x())
+                                          .arg(rect.y())
+                                          .arg(rect.width())
+                                          .arg(rect.height())
+                                          .arg(way.flags, 0, 16);
+                QVERIFY2(drawn == formatted, qPrintable(where));
+                QVERIFY2(height == bounds.height(), qPrintable(where));
+                ++compared;
+            }
+    QCOMPARE(compared, int(ways.size() * texts.size() * rects.size()));
+}
+
 void TestCanvas::calcRectMeasures()
 {
     Bitmap picture;
@@ -194,9 +287,9 @@ void TestCanvas::calcRectMeasures()
     QCOMPARE(single.left, qint16(10));
     QCOMPARE(single.top, qint16(20));
     QCOMPARE(single.bottom - single.top, metrics.height());
-    QCOMPARE(single.right - single.left,
-             metrics.boundingRect(QRect(), Qt::TextShowMnemonic, QStringLiteral("Lumirett"))
-                 .width());
+    QCOMPARE(
+        single.right - single.left,
+        metrics.boundingRect(QRect(), Qt::TextShowMnemonic, QStringLiteral("Lumirett")).width());
 
     // Word-breaking measures within the given width: three words, one per line.
     const int wordWidth = metrics.horizontalAdvance(QStringLiteral("Lumirett"));

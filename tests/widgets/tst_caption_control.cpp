@@ -1,12 +1,15 @@
 // What panels and labels share: every property a layout sets is seen by name on each class
 // built on them, each setter repaints only when its value changes, and the font follows the
-// layout's font settings.
+// layout's font settings; a label's new caption repaints what lies beneath only when it is
+// transparent.
 #include "controls/dslabel.h"
 #include "controls/marquee.h"
-#include "support/pixel_helpers.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/panel.h"
+#include "support/paint_recorder.h"
+#include "support/pixel_helpers.h"
 
+#include <QScreen>
 #include <QtTest>
 
 #include <memory>
@@ -140,6 +143,50 @@ private Q_SLOTS:
         control->setProperty(property.constData(), value);
         QCoreApplication::processEvents();
         QCOMPARE(paints.regions.size(), 0);
+    }
+
+    // A new caption on a label over a window: an opaque label repaints itself alone, and what
+    // the window shows is what a full repaint shows; a transparent label has the window repaint
+    // beneath it, so that its old caption goes.
+    void labelCaptionOverAWindow_data()
+    {
+        QTest::addColumn<bool>("transparent");
+        QTest::newRow("opaque") << false;
+        QTest::newRow("transparent") << true;
+    }
+    void labelCaptionOverAWindow()
+    {
+        QFETCH(bool, transparent);
+        QWidget window;
+        window.setObjectName(QStringLiteral("window"));
+        window.resize(100, 40);
+        QPalette red = window.palette();
+        red.setColor(QPalette::Window, Qt::red);
+        window.setPalette(red);
+        window.setAutoFillBackground(true);
+        auto* label = new Label(&window);
+        label->setObjectName(QStringLiteral("label"));
+        label->setGeometry(10, 10, 80, 20);
+        label->setTransparent(transparent);
+        label->setCaption(QStringLiteral("WWWWWWWW"));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCoreApplication::processEvents();
+        QCOMPARE(label->testAttribute(Qt::WA_OpaquePaintEvent), !transparent);
+
+        testing::PaintRecorder painted;
+        label->setCaption(QStringLiteral("i"));
+        QCoreApplication::processEvents();
+        const QStringList expected =
+            transparent ? QStringList{QStringLiteral("label"), QStringLiteral("window")}
+                        : QStringList{QStringLiteral("label")};
+        QCOMPARE(painted.paintedNames(), expected);
+        QCOMPARE(painted.regionOf(label), QRegion(label->rect()));
+        const QImage shown = window.screen()
+                                 ->grabWindow(window.winId())
+                                 .toImage()
+                                 .convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(shown, window.grab().toImage().convertToFormat(QImage::Format_RGB32));
     }
 
     void fontFollowsItsSettings_data()

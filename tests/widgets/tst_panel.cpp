@@ -1,7 +1,7 @@
 // The bevelled panel: the bands its bevel settings paint from the edge inwards, the caption in
 // the interior by its alignment and colour, and the font its painting leaves on its canvas.
-#include "support/pixel_helpers.h"
 #include "platform/widgets/panel.h"
+#include "support/pixel_helpers.h"
 
 #include <QPainter>
 #include <QtTest>
@@ -214,6 +214,76 @@ private Q_SLOTS:
                 QCOMPARE(image.pixel(depth, midY), band.topLeft);
                 QCOMPARE(image.pixel(kSize.width() - 1 - depth, midY), band.bottomRight);
             }
+    }
+
+    // A new caption repaints the interior alone; a new colour the interior and the border, which
+    // are painted in it; neither repaints a bevel.
+    void changesRepaintOnlyWhatTheyTouch_data()
+    {
+        QTest::addColumn<Panel::Bevel>("outer");
+        QTest::addColumn<Panel::Bevel>("inner");
+        QTest::addColumn<int>("bevelWidth");
+        QTest::addColumn<int>("borderWidth");
+        QTest::addColumn<bool>("captionChanges"); // else the colour changes
+        for (const bool caption : {true, false}) {
+            const char* what = caption ? "caption" : "colour";
+            QTest::addRow("%s, no bevel", what)
+                << Panel::BevelNone << Panel::BevelNone << 1 << 0 << caption;
+            QTest::addRow("%s, lowered", what)
+                << Panel::BevelLowered << Panel::BevelNone << 1 << 0 << caption;
+            QTest::addRow("%s, raised, three pixels", what)
+                << Panel::BevelRaised << Panel::BevelNone << 3 << 0 << caption;
+            QTest::addRow("%s, border between the bevels", what)
+                << Panel::BevelLowered << Panel::BevelRaised << 2 << 3 << caption;
+            QTest::addRow("%s, inner bevel alone", what)
+                << Panel::BevelNone << Panel::BevelLowered << 2 << 0 << caption;
+        }
+    }
+    void changesRepaintOnlyWhatTheyTouch()
+    {
+        QFETCH(Panel::Bevel, outer);
+        QFETCH(Panel::Bevel, inner);
+        QFETCH(int, bevelWidth);
+        QFETCH(int, borderWidth);
+        QFETCH(bool, captionChanges);
+        Panel panel;
+        setUpPanel(panel);
+        panel.setBevelOuter(outer);
+        panel.setBevelInner(inner);
+        panel.setBevelWidth(bevelWidth);
+        panel.setBorderWidth(borderWidth);
+        panel.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+        QCoreApplication::processEvents();
+        const QImage before = render(panel);
+        PaintRecorder recorder(&panel);
+        if (captionChanges)
+            panel.setCaption(QStringLiteral("8192"));
+        else
+            panel.setColor(0x0000FF);
+        QCoreApplication::processEvents();
+
+        // The rings from the edge inwards: a bevel keeps its pixels, the border takes the colour.
+        const QList<Band> bands = bandsOf(outer, inner, bevelWidth, borderWidth);
+        QRegion expected(interiorOf(bands));
+        QRegion unchanged = QRegion(panel.rect()).subtracted(expected);
+        QRect edge = panel.rect();
+        for (const Band& band : bands) {
+            const QRect inside = edge.adjusted(band.width, band.width, -band.width, -band.width);
+            if (band.topLeft == kGreen && !captionChanges) {
+                expected += QRegion(edge).subtracted(inside);
+                unchanged -= QRegion(edge).subtracted(inside);
+            }
+            edge = inside;
+        }
+        QCOMPARE(panel.interior(), interiorOf(bands));
+        QCOMPARE(recorder.regions.size(), 1);
+        QCOMPARE(recorder.regions.first(), expected);
+        // What it does not repaint shows the same after the change as a full repaint shows.
+        const QImage after = render(panel);
+        QVERIFY(after != before);
+        for (const QRect& rect : unchanged)
+            QCOMPARE(after.copy(rect), before.copy(rect));
     }
 
     // The panel paints every pixel itself, so Qt erases nothing behind it.
