@@ -7,12 +7,13 @@ set -euo pipefail
 run_packages=(
     cmake g++ make pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-tools-dev-tools qt6-translations-l10n qt6-qpa-plugins
-    libgl-dev fonts-liberation2 fonts-dejavu-core
+    libgl-dev libxcb1-dev fonts-liberation2 fonts-dejavu-core
 )
 test_packages=(
     xvfb xauth openbox xdotool wmctrl x11-utils x11-xserver-utils imagemagick python3
     desktop-file-utils appstream libbenchmark-dev dpkg-dev file lintian libglib2.0-bin
     clang-14 libclang-rt-14-dev llvm-14
+    weston xwayland
 )
 # "bench" adds what bench/ measures with to the tests' packages.
 bench_packages=(x11-apps libxcb-damage0-dev libxcb-record0-dev strace valgrind)
