@@ -13,7 +13,7 @@ test_packages=(
     xvfb xauth openbox xdotool wmctrl x11-utils x11-xserver-utils imagemagick python3
     desktop-file-utils appstream libbenchmark-dev dpkg-dev file lintian libglib2.0-bin
     clang-14 libclang-rt-14-dev llvm-14
-    weston xwayland
+    weston xwayland metacity xfwm4 dbus-daemon
 )
 # "bench" adds what bench/ measures with to the tests' packages.
 bench_packages=(x11-apps libxcb-damage0-dev libxcb-record0-dev strace valgrind)
