@@ -46,7 +46,6 @@ private Q_SLOTS:
         QTest::addColumn<QPoint>("madeAt");
         QTest::addColumn<QPoint>("clientAt");
         QTest::addColumn<std::optional<QPoint>>("offset");
-        const QMargins frame(38, 59, 38, 38);
         const std::optional<QPoint> none;
         QTest::newRow("frame's visible part where made")
             << QPoint(1098, 930) << QPoint(1104, 957) << std::optional<QPoint>(QPoint(6, 27));
