@@ -3,12 +3,17 @@
 // computed for the frame the window is expected to get, and again for the frame it really gets.
 #pragma once
 
+#include "platform/widgets/window_tree.h"
+
 #include <QMargins>
 #include <QPoint>
+#include <QTimer>
 
 #include <functional>
+#include <optional>
 
 class QWidget;
+class QWindow;
 
 namespace platform {
 
@@ -17,7 +22,7 @@ public:
     // The top-left corner of the outer frame for a window framed with these margins.
     using Place = std::function<QPoint(const QMargins& frame)>;
 
-    explicit FramePlacement(QWidget& window) : m_window(window) {}
+    explicit FramePlacement(QWidget& window);
 
     // Puts the outer frame where `place` says for the expected frame, and keeps `place` to put
     // it there again when the window gets another frame.
@@ -37,10 +42,31 @@ public:
 private:
     void apply();
 
+    // Where the window manager publishes no frames (a compositor's X11 window manager), Qt
+    // knows neither the frame nor where the window really is, and the compositor decides a
+    // window's place only when it maps the window: moves of a mapped window are not honoured.
+    // There the window is watched until the compositor has mapped it, the frame is measured from
+    // the window tree, and a window found elsewhere is made anew at the place.
+    void watch();
+    void look();
+    bool canMakeAnew() const;
+    void makeAnewAt(QPoint position);
+
     QWidget& m_window;
     Place m_place;
     QMargins m_placedWith;
     QPoint m_framePos;
+
+    bool m_unreported = false;
+    QTimer m_watch;
+    int m_looks = 0;
+    int m_steadyLooks = 0;
+    int m_remakes = 0;
+    std::optional<window_tree::Framing> m_lastSeen;
+    // Where the window's X11 window was last made, and how far from there the window manager puts
+    // the client area.
+    QPoint m_madeAt;
+    QPoint m_offset;
 };
 
 } // namespace platform

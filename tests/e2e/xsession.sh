@@ -136,3 +136,67 @@ pixel() {
     import -window "$1" "$E2E_TMP/shot.png" 2>/dev/null
     convert "$E2E_TMP/shot.png" -format "%[fx:int(255*p{$2,$3}.r)],%[fx:int(255*p{$2,$3}.g)],%[fx:int(255*p{$2,$3}.b)]" info:
 }
+
+# start_weston [WxH]: instead of start_x, a Wayland compositor: weston's headless backend with
+# XWayland, whose X11 window manager publishes no frame extents and decides a window's place only
+# when it maps the window. The monitor chooses XWayland itself, as on a Wayland desktop. Weston
+# stays awake (--idle-time=0): once idle, its shell places no new window at all. It draws with
+# pixman and offers its debugging protocols, so that weston_shot can take its picture.
+start_weston() {
+    local size=${1:-1280x1024}
+    e2e_require weston:weston Xwayland:xwayland weston-screenshooter:weston
+    export XDG_RUNTIME_DIR="$E2E_TMP/runtime"
+    mkdir -m 0700 -p "$XDG_RUNTIME_DIR"
+    weston --backend=headless-backend.so --use-pixman --debug --xwayland --idle-time=0 \
+        --socket=wayland-e2e --width="${size%x*}" --height="${size#*x}" \
+        >"$E2E_TMP/weston.log" 2>&1 &
+    E2E_PIDS+=($!)
+    wait_for 15 weston_listening \
+        || { cat "$E2E_TMP/weston.log"; echo "weston did not start"; exit 1; }
+    export DISPLAY=$(weston_display) WAYLAND_DISPLAY=wayland-e2e XDG_SESSION_TYPE=wayland
+    unset QT_QPA_PLATFORM
+    export QT_SCALE_FACTOR=${QT_SCALE_FACTOR:-1}
+    export XDG_CONFIG_HOME="$E2E_TMP/config" HOME="$E2E_TMP/home"
+    mkdir -p "$XDG_CONFIG_HOME" "$HOME"
+    # XWayland starts with its first client: this one, which waits for the window manager.
+    wait_for 15 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"' \
+        || { cat "$E2E_TMP/weston.log"; echo "XWayland did not start"; exit 1; }
+}
+
+# weston_display: the X display weston's XWayland listens on, once weston has said it.
+weston_display() {
+    sed -n 's/.*xserver listening on display \(:[0-9]*\).*/\1/p' "$E2E_TMP/weston.log" | tail -n1
+}
+
+weston_listening() { [[ -n $(weston_display) ]]; }
+
+# weston_shot <file>: weston's picture of its whole output, as the user sees it.
+weston_shot() {
+    local dir="$E2E_TMP/shots"
+    rm -rf "$dir" && mkdir -p "$dir"
+    (cd "$dir" && weston-screenshooter) >/dev/null 2>&1 || return 1
+    mv "$dir"/*.png "$1"
+}
+
+# shot_pixel <file> <x> <y>: the colour of a pixel of a picture as "r,g,b".
+shot_pixel() {
+    convert "$1" -format "%[fx:int(255*p{$2,$3}.r)],%[fx:int(255*p{$2,$3}.g)],%[fx:int(255*p{$2,$3}.b)]" info:
+}
+
+# pointer_to <x> <y>: moves the pointer to a root position by relative XTest motion, which every
+# X server takes; an absolute move warps the pointer, which this XWayland does not survive.
+pointer_to() {
+    local X Y SCREEN WINDOW
+    eval "$(xdotool getmouselocation --shell)"
+    xdotool mousemove_relative -- $(($1 - X)) $(($2 - Y))
+}
+
+# framing <id>: "x y width height" of the client area and then of the window holding it just below
+# the root (the frame, or the client itself when unframed), in root coordinates.
+framing() {
+    local root parent holder=$1
+    read -r root parent < <(xwininfo -children -id "$1" |
+        awk '/Root window id/{r=$4} /Parent window id/{p=$4} END{print r, p}')
+    [[ $parent == "$root" ]] || holder=$parent
+    echo "$(client_geometry "$1") $(client_geometry "$holder")"
+}
