@@ -12,4 +12,7 @@ void TForm1::Info1Click(QObject* /*Sender*/)
     InfoFenster->exec();
 }
 
-void TForm1::FormCloseQuery(QObject* Sender, bool& /*CanClose*/) { Info1Click(Sender); }
+void TForm1::FormCloseQuery(QObject* Sender, bool& /*CanClose*/)
+{
+    Info1Click(Sender);
+}

@@ -44,4 +44,7 @@ void TForm1::FormKeyDown(QObject* /*Sender*/, int& Key, Qt::KeyboardModifiers /*
         Reset1Click(this);
 }
 
-void TForm1::Ende1Click(QObject* /*Sender*/) { close(); }
+void TForm1::Ende1Click(QObject* /*Sender*/)
+{
+    close();
+}

@@ -46,6 +46,9 @@ std::int64_t changeSince(std::uint64_t freeBytes, std::int64_t reference)
     return -static_cast<std::int64_t>(ref - freeBytes);
 }
 
-QString changeText(std::int64_t bytes) { return platform::intToStr(bytes); }
+QString changeText(std::int64_t bytes)
+{
+    return platform::intToStr(bytes);
+}
 
 } // namespace readout

@@ -151,8 +151,8 @@ void drawCaption(QPainter& painter, TextWay way, const QString& text, const QRec
     case TextWay::Formatted: {
         QRect drawn;
         painter.drawText(rect,
-                         Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine |
-                             Qt::TextExpandTabs | Qt::TextShowMnemonic,
+                         Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine
+                             | Qt::TextExpandTabs | Qt::TextShowMnemonic,
                          text, &drawn);
         break;
     }
@@ -168,9 +168,7 @@ void drawCaption(QPainter& painter, TextWay way, const QString& text, const QRec
         painter.drawStaticText(lineOrigin(metrics, text, rect), made);
         break;
     }
-    case TextWay::KeptStatic:
-        painter.drawStaticText(lineOrigin(metrics, text, rect), *kept);
-        break;
+    case TextWay::KeptStatic: painter.drawStaticText(lineOrigin(metrics, text, rect), *kept); break;
     case TextWay::Canvas: {
         // One canvas for the run, as each panel keeps its own.
         static platform::Canvas canvas;
@@ -179,8 +177,8 @@ void drawCaption(QPainter& painter, TextWay way, const QString& text, const QRec
         canvas.setFontColor(painter.pen().color());
         QRect area = rect;
         canvas.drawText(text, area,
-                        platform::dt::SingleLine | platform::dt::VCenter |
-                            platform::dt::ExpandTabs | platform::dt::Center);
+                        platform::dt::SingleLine | platform::dt::VCenter | platform::dt::ExpandTabs
+                            | platform::dt::Center);
         break;
     }
     }
@@ -227,8 +225,9 @@ void textPath(benchmark::State& state)
     }
     bool same = true;
     for (qsizetype i = 0; i < captions.size(); ++i)
-        same = same && drawnCaption(way, font, captions[i], interior, &kept[std::size_t(i)]) ==
-                           drawnCaption(TextWay::Formatted, font, captions[i], interior, nullptr);
+        same = same
+               && drawnCaption(way, font, captions[i], interior, &kept[std::size_t(i)])
+                      == drawnCaption(TextWay::Formatted, font, captions[i], interior, nullptr);
 
     QImage image(interior.size() + QSize(2, 2), QImage::Format_RGB32);
     image.fill(testpixels::kFace);

@@ -171,8 +171,8 @@ void handleEvent(Watch& watch, const xcb_generic_event_t* event)
         }
     } else if (type == XCB_REPARENT_NOTIFY) {
         const auto* e = reinterpret_cast<const xcb_reparent_notify_event_t*>(event);
-        if (Watch::contains(watch.created, e->window) && e->parent != watch.root &&
-            !Watch::contains(watch.frames, e->parent)) {
+        if (Watch::contains(watch.created, e->window) && e->parent != watch.root
+            && !Watch::contains(watch.frames, e->parent)) {
             trace(watch, "ReparentNotify", e->window);
             watch.frames.push_back(e->parent);
         }

@@ -32,9 +32,9 @@ constexpr std::array<Step, 9> kDirectionSteps = {{
     {-1, -1}, // tdUpLeft
 }};
 
-constexpr std::array<const char*, 9> kDirectionNames = {
-    "tdNone", "tdUp", "tdUpRight", "tdRight", "tdDownRight",
-    "tdDown", "tdDownLeft", "tdLeft", "tdUpLeft"};
+constexpr std::array<const char*, 9> kDirectionNames = {"tdNone",     "tdUp",        "tdUpRight",
+                                                        "tdRight",    "tdDownRight", "tdDown",
+                                                        "tdDownLeft", "tdLeft",      "tdUpLeft"};
 constexpr std::array<const char*, 2> kStyleNames = {"tsSolid", "tsPlain"};
 
 constexpr QByteArrayView kShadowPrefix = "Shadow.";
@@ -53,8 +53,8 @@ bool isText(const QVariant& value)
 std::optional<int> numberIn(const QVariant& value, qint64 low, qint64 high)
 {
     bool ok = false;
-    const qint64 number = isText(value) ? value.toString().trimmed().toLongLong(&ok)
-                                        : value.toLongLong(&ok);
+    const qint64 number =
+        isText(value) ? value.toString().trimmed().toLongLong(&ok) : value.toLongLong(&ok);
     if (!ok || number < low || number > high)
         return std::nullopt;
     return static_cast<int>(number);
@@ -159,8 +159,8 @@ void TDSLabel::paint(Canvas& canvas)
 {
     paintBackground(canvas);
     platform::Rect client = platform::makeRect(0, 0, width(), height());
-    DoDrawText(client, static_cast<quint16>(dt::ExpandTabs | dt::WordBreak |
-                                            platform::alignmentFlag(alignment())));
+    DoDrawText(client, static_cast<quint16>(dt::ExpandTabs | dt::WordBreak
+                                            | platform::alignmentFlag(alignment())));
 }
 
 void TDSLabel::DoDrawText(platform::Rect& Rect, quint16 Flags)
@@ -169,8 +169,8 @@ void TDSLabel::DoDrawText(platform::Rect& Rect, quint16 Flags)
     Canvas& surface = canvas();
     surface.setFont(font());
     platform::Rect work = Rect;
-    surface.setFontColor(platform::toQColor(isEnabled() ? m_Shadow->EnabledColor()
-                                                        : m_Shadow->DisabledColor()));
+    surface.setFontColor(
+        platform::toQColor(isEnabled() ? m_Shadow->EnabledColor() : m_Shadow->DisabledColor()));
     if (m_Shadow->Offset() >= 1) {
         const Step step = directionStep(m_Shadow->Direction());
         for (int k = m_Shadow->Offset(); k >= 1; --k) {

@@ -117,8 +117,8 @@ void TMarquee::MeasureLineHeight()
 
 void TMarquee::CalcRects()
 {
-    m_BitmapRect = platform::makeRect(0, 0, width(),
-                                      int(m_Items.count()) * m_LineHeight + 2 * height());
+    m_BitmapRect =
+        platform::makeRect(0, 0, width(), int(m_Items.count()) * m_LineHeight + 2 * height());
     const int bevel = bevelWidth();
     m_ViewRect = platform::makeRect(bevel, bevel, width() - 2 * bevel, height() - 2 * bevel);
 }

@@ -9,7 +9,8 @@
 namespace {
 
 constexpr Qt::WindowFlags kFrame = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                                   | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
+                                   | Qt::WindowSystemMenuHint
+                                   | Qt::WindowCloseButtonHint
                                    // The monitor window stays on top, and the info window must
                                    // not open behind it.
                                    | Qt::WindowStaysOnTopHint;
@@ -27,7 +28,10 @@ TInfoFenster::TInfoFenster(QWidget* parent) : QDialog(parent, kFrame)
     OKButton->setFocus();
 }
 
-void TInfoFenster::OKButtonClick(QObject* /*Sender*/) { close(); }
+void TInfoFenster::OKButtonClick(QObject* /*Sender*/)
+{
+    close();
+}
 
 void TInfoFenster::FormKeyDown(QObject* /*Sender*/, int& Key, Qt::KeyboardModifiers /*Shift*/)
 {
@@ -75,8 +79,8 @@ void TInfoFenster::centreOnScreen()
     const QRect area = where->geometry();
     m_placement.place([this, area](const QMargins& frame) {
         const QSize outer = size().grownBy(frame);
-        return area.topLeft() +
-               QPoint((area.width() - outer.width()) / 2, (area.height() - outer.height()) / 2);
+        return area.topLeft()
+               + QPoint((area.width() - outer.width()) / 2, (area.height() - outer.height()) / 2);
     });
 }
 

@@ -16,16 +16,11 @@ constexpr std::uint32_t kLeafVersion = 1;
 QString nameOfCode(std::int8_t code)
 {
     switch (code) {
-    case 0:
-        return QStringLiteral("8086");
-    case 2:
-        return QStringLiteral("80386");
-    case 3:
-        return QStringLiteral("80486");
-    case 4:
-        return QStringLiteral("Pentium");
-    default:
-        return QStringLiteral("P%1").arg(int{code});
+    case 0: return QStringLiteral("8086");
+    case 2: return QStringLiteral("80386");
+    case 3: return QStringLiteral("80486");
+    case 4: return QStringLiteral("Pentium");
+    default: return QStringLiteral("P%1").arg(int{code});
     }
 }
 

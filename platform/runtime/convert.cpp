@@ -75,6 +75,9 @@ std::int32_t strToInt(const QString& text)
     throw ConvertError(QStringLiteral("'%1' ist kein gültiger Integerwert").arg(text));
 }
 
-QString intToStr(std::int64_t value) { return QString::number(value); }
+QString intToStr(std::int64_t value)
+{
+    return QString::number(value);
+}
 
 } // namespace platform

@@ -140,8 +140,8 @@ Fd openChecked(const Place& place, int access)
     Fd fd(::openat(place.folder.get(), place.name.c_str(),
                    access | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW));
     struct stat info;
-    if (!fd || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode) ||
-        !sameFile(info, place.info))
+    if (!fd || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)
+        || !sameFile(info, place.info))
         return Fd();
     return fd;
 }
@@ -185,8 +185,8 @@ Fd createTemporary(int folder, const std::string& name, mode_t mode, std::string
 // else the group alone), then its mode, after the owner, whose change may clear the set-id bits.
 bool takeOverOwnerAndMode(int fd, const struct stat& old)
 {
-    if ((old.st_uid != ::geteuid() || old.st_gid != ::getegid()) &&
-        ::fchown(fd, old.st_uid, old.st_gid) != 0)
+    if ((old.st_uid != ::geteuid() || old.st_gid != ::getegid())
+        && ::fchown(fd, old.st_uid, old.st_gid) != 0)
         std::ignore = ::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
     return ::fchmod(fd, old.st_mode & 07777) == 0;
 }
@@ -201,11 +201,13 @@ bool replaceAtomically(const Place& place, QByteArrayView bytes, int& createErro
     createError = fd ? 0 : errno;
     if (!fd)
         return false;
-    bool ok = (!place.exists || takeOverOwnerAndMode(fd.get(), place.info)) &&
-              writeAll(fd.get(), bytes) && ::fsync(fd.get()) == 0;
+    bool ok = (!place.exists || takeOverOwnerAndMode(fd.get(), place.info))
+              && writeAll(fd.get(), bytes) && ::fsync(fd.get()) == 0;
     ok = fd.close() && ok;
-    ok = ok && ::renameat(place.folder.get(), temporary.c_str(), place.folder.get(),
-                          place.name.c_str()) == 0;
+    ok =
+        ok
+        && ::renameat(place.folder.get(), temporary.c_str(), place.folder.get(), place.name.c_str())
+               == 0;
     if (!ok) {
         ::unlinkat(place.folder.get(), temporary.c_str(), 0);
         return false;
@@ -224,8 +226,8 @@ bool rewriteInPlace(const Place& place, QByteArrayView bytes)
     Fd fd = openChecked(place, O_WRONLY);
     if (!fd)
         return false;
-    const bool ok = writeAll(fd.get(), bytes) && ::fsync(fd.get()) == 0 &&
-                    ::ftruncate(fd.get(), bytes.size()) == 0 && ::fsync(fd.get()) == 0;
+    const bool ok = writeAll(fd.get(), bytes) && ::fsync(fd.get()) == 0
+                    && ::ftruncate(fd.get(), bytes.size()) == 0 && ::fsync(fd.get()) == 0;
     return fd.close() && ok;
 }
 
@@ -267,8 +269,8 @@ bool replaceOwnFile(const QString& path, QByteArrayView bytes)
     if (!place)
         return false;
     // A file its owner made read-only stays as it is, though its folder would take a new one.
-    if (place->exists &&
-        ::faccessat(place->folder.get(), place->name.c_str(), W_OK, AT_EACCESS) != 0)
+    if (place->exists
+        && ::faccessat(place->folder.get(), place->name.c_str(), W_OK, AT_EACCESS) != 0)
         return false;
     int createError = 0;
     if (replaceAtomically(*place, bytes, createError))

@@ -8,6 +8,9 @@ namespace platform {
 inline constexpr qsizetype kShortStringMax = 255;
 
 // The first 255 characters of `text`.
-inline QString shortString(const QString& text) { return text.left(kShortStringMax); }
+inline QString shortString(const QString& text)
+{
+    return text.left(kShortStringMax);
+}
 
 } // namespace platform

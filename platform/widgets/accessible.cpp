@@ -11,7 +11,10 @@ namespace platform {
 namespace {
 
 // A hint's short part as one line: its line breaks read as blanks.
-QString shortPart(const QWidget* widget) { return widget->toolTip().simplified(); }
+QString shortPart(const QWidget* widget)
+{
+    return widget->toolTip().simplified();
+}
 
 // A hint's long part; a hint given without one has the same text for both.
 QString longPart(const QWidget* widget)
@@ -114,7 +117,10 @@ QAccessibleInterface* accessibleControl(const QString& className, QObject* objec
     return nullptr;
 }
 
-void installAccessibility() { QAccessible::installFactory(&accessibleControl); }
+void installAccessibility()
+{
+    QAccessible::installFactory(&accessibleControl);
+}
 
 void announceNameChange(QObject* control)
 {

@@ -43,7 +43,10 @@ void BitButton::setSpacing(int spacing)
     update();
 }
 
-QSize BitButton::glyphSize() const { return icon().isNull() ? QSize() : iconSize(); }
+QSize BitButton::glyphSize() const
+{
+    return icon().isNull() ? QSize() : iconSize();
+}
 
 int BitButton::captionWidth() const
 {
@@ -76,9 +79,15 @@ BitButton::Layout BitButton::layout() const
             QRect(captionLeft, 0, caption, height())};
 }
 
-QRect BitButton::glyphRect() const { return layout().glyph; }
+QRect BitButton::glyphRect() const
+{
+    return layout().glyph;
+}
 
-QRect BitButton::captionRect() const { return layout().caption; }
+QRect BitButton::captionRect() const
+{
+    return layout().caption;
+}
 
 void BitButton::paintEvent(QPaintEvent* /*event*/)
 {

@@ -1,5 +1,6 @@
 // The glyph button: a push button with a picture of its kind beside its caption, the picture at a
-// set distance from the left edge and the caption centred in the room between picture and right edge.
+// set distance from the left edge and the caption centred in the room between picture and right
+// edge.
 #pragma once
 
 #include "platform/widgets/font_properties.h"

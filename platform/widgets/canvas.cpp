@@ -46,8 +46,8 @@ bool isPlainCharacter(char16_t c)
 // underline and without a blank at its end (which Qt's line leaves out of its width).
 bool isPlainLine(const QString& text, unsigned flags)
 {
-    if (text.isEmpty() || (flags & dt::CalcRect) ||
-        ((flags & dt::WordBreak) && !(flags & dt::SingleLine)) || text.back() == u' ')
+    if (text.isEmpty() || (flags & dt::CalcRect)
+        || ((flags & dt::WordBreak) && !(flags & dt::SingleLine)) || text.back() == u' ')
         return false;
     const bool prefix = !(flags & dt::NoPrefix);
     for (const QChar c : text)
@@ -60,8 +60,8 @@ bool isPlainLine(const QString& text, unsigned flags)
 // ask for no shaping, and no spacing or capitals of its own.
 bool hasPlainSpacing(const QFont& font)
 {
-    return (font.styleStrategy() & QFont::PreferNoShaping) && font.letterSpacing() == 0 &&
-           font.wordSpacing() == 0 && font.capitalization() == QFont::MixedCase;
+    return (font.styleStrategy() & QFont::PreferNoShaping) && font.letterSpacing() == 0
+           && font.wordSpacing() == 0 && font.capitalization() == QFont::MixedCase;
 }
 
 } // namespace

@@ -133,9 +133,8 @@ void Image::setMatte(const QString& matte)
 
 void Image::updateOpaque()
 {
-    setAttribute(Qt::WA_OpaquePaintEvent,
-                 m_stretch && !m_picture.isEmpty() && m_matte.isEmpty()
-                     && isOpaquePicture(m_picture));
+    setAttribute(Qt::WA_OpaquePaintEvent, m_stretch && !m_picture.isEmpty() && m_matte.isEmpty()
+                                              && isOpaquePicture(m_picture));
 }
 
 void Image::paintEvent(QPaintEvent* event)

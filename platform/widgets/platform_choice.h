@@ -10,9 +10,9 @@
 namespace platform {
 
 struct DisplayEnvironment {
-    QByteArray qpaPlatform;    // QT_QPA_PLATFORM
-    QByteArray waylandDisplay; // WAYLAND_DISPLAY
-    QByteArray sessionType;    // XDG_SESSION_TYPE
+    QByteArray qpaPlatform;        // QT_QPA_PLATFORM
+    QByteArray waylandDisplay;     // WAYLAND_DISPLAY
+    QByteArray sessionType;        // XDG_SESSION_TYPE
     bool platformArgument = false; // -platform given on the command line
 };
 

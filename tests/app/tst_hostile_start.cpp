@@ -65,11 +65,10 @@ private Q_SLOTS:
             << scene({folder, "a/lumirett.ini link me ../b/farbe.ini", "b dir 0755 me",
                       R"(b/farbe.ini file 0644 me "255\r\n")"})
             << 255 << "";
-        QTest::newRow("own chain of links")
-            << scene({folder, "a/lumirett.ini link me zwei.ini",
-                      "a/zwei.ini link me ../b/farbe.ini", "b dir 0755 me",
-                      R"(b/farbe.ini file 0644 me "255\r\n")"})
-            << 255 << "";
+        QTest::newRow("own chain of links") << scene(
+            {folder, "a/lumirett.ini link me zwei.ini", "a/zwei.ini link me ../b/farbe.ini",
+             "b dir 0755 me", R"(b/farbe.ini file 0644 me "255\r\n")"})
+                                            << 255 << "";
         QTest::newRow("own link to a bad line")
             << scene({folder, "a/lumirett.ini link me ../b/farbe.ini", "b dir 0755 me",
                       R"(b/farbe.ini file 0644 me "geheim\r\n")"})

@@ -22,8 +22,8 @@ private:
     enum class Face { None, Green, Yellow, Red };
     static Face shownFace(const TForm1& form)
     {
-        const int shown = int(!form.gruenImage->isHidden()) + int(!form.gelbImage->isHidden()) +
-                          int(!form.rotImage->isHidden());
+        const int shown = int(!form.gruenImage->isHidden()) + int(!form.gelbImage->isHidden())
+                          + int(!form.rotImage->isHidden());
         if (shown != 1)
             return Face::None;
         return !form.gruenImage->isHidden()  ? Face::Green

@@ -150,15 +150,14 @@ private Q_SLOTS:
         QStringList captions;
         for (const QAction* action : form.PopupMenu1->actions())
             captions << action->text();
-        QCOMPARE(captions, (QStringList{"&Oben links", "&Unten rechts", "&SystemInfo...",
-                                        "&Farbe", "&Zähler auf 0", "&DRAL-Info", "&Ende"}));
+        QCOMPARE(captions, (QStringList{"&Oben links", "&Unten rechts", "&SystemInfo...", "&Farbe",
+                                        "&Zähler auf 0", "&DRAL-Info", "&Ende"}));
         QCOMPARE(form.toolTip(), QStringLiteral("Popup-Menu mit rechter Maustaste"));
         QCOMPARE(form.Panel4->toolTip(), QStringLiteral("gesamter freier\nSpeicher für \nWIndows"));
-        QCOMPARE(form.Panel4->statusTip(),
-                 QStringLiteral("gesamter freier Speicher für  WIndows"));
+        QCOMPARE(form.Panel4->statusTip(), QStringLiteral("gesamter freier Speicher für  WIndows"));
         QCOMPARE(form.Panel6->toolTip(), QStringLiteral("Speichergewinn bzw.\nSpeicherverlust"));
-        for (QWidget* silent : {static_cast<QWidget*>(form.gruenImage),
-                                static_cast<QWidget*>(form.Label1)})
+        for (QWidget* silent :
+             {static_cast<QWidget*>(form.gruenImage), static_cast<QWidget*>(form.Label1)})
             QVERIFY(silent->toolTip().isEmpty());
     }
 
@@ -231,10 +230,10 @@ private Q_SLOTS:
         QTest::newRow("abc") << QByteArray("abc\r\n") << "'abc' ist kein gültiger Integerwert.";
         QTest::newRow("empty line") << QByteArray("\r\n255") << "'' ist kein gültiger Integerwert.";
         QTest::newRow("empty file") << QByteArray() << "'' ist kein gültiger Integerwert.";
-        QTest::newRow("line feed only") << QByteArray("255\n")
-                                        << "'255\n' ist kein gültiger Integerwert.";
-        QTest::newRow("code page 1252") << QByteArray("gr\xf6n")
-                                        << "'grön' ist kein gültiger Integerwert.";
+        QTest::newRow("line feed only")
+            << QByteArray("255\n") << "'255\n' ist kein gültiger Integerwert.";
+        QTest::newRow("code page 1252")
+            << QByteArray("gr\xf6n") << "'grön' ist kein gültiger Integerwert.";
     }
     void badSettingsLine()
     {
@@ -265,10 +264,14 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("title");
-        QTest::newRow("installed") << "/usr/bin/lumirett" << "lumirett";
-        QTest::newRow("mixed case") << "/opt/x/LumiRett" << "Lumirett";
-        QTest::newRow("extension") << "C/LUMIRETT.EXE" << "Lumirett";
-        QTest::newRow("lower first") << "build/lUMIRETT" << "lumirett";
+        QTest::newRow("installed") << "/usr/bin/lumirett"
+                                   << "lumirett";
+        QTest::newRow("mixed case") << "/opt/x/LumiRett"
+                                    << "Lumirett";
+        QTest::newRow("extension") << "C/LUMIRETT.EXE"
+                                   << "Lumirett";
+        QTest::newRow("lower first") << "build/lUMIRETT"
+                                     << "lumirett";
     }
     void programTitle()
     {

@@ -9,8 +9,8 @@
 #include <QRegularExpression>
 #include <QTest>
 
-using platform::Rect;
 using platform::makeRect;
+using platform::Rect;
 namespace dt = platform::dt;
 using namespace testpixels;
 
@@ -210,8 +210,7 @@ void TestDSLabel::copyFromNotifiesOncePerChangedValue_data()
     QTest::newRow("nothing differs") << QList<int>{};
     QTest::newRow("offset") << QList<int>{Offset};
     QTest::newRow("direction and disabled colour") << QList<int>{Direction, DisabledColor};
-    QTest::newRow("all five")
-        << QList<int>{Direction, Offset, Style, EnabledColor, DisabledColor};
+    QTest::newRow("all five") << QList<int>{Direction, Offset, Style, EnabledColor, DisabledColor};
 }
 
 void TestDSLabel::copyFromNotifiesOncePerChangedValue()
@@ -337,8 +336,8 @@ void TestDSLabel::shadowPixels()
         for (int x = 0; x < shown.width(); ++x)
             if (textOnly.pixel(x, y) == kFace && shown.pixel(x, y) != kFace)
                 besideText += isReddish(shown.pixel(x, y)) ? 1 : 0;
-    const bool visible = std::any_of(copies.begin(), copies.end(),
-                                     [](const QPoint& p) { return !p.isNull(); });
+    const bool visible =
+        std::any_of(copies.begin(), copies.end(), [](const QPoint& p) { return !p.isNull(); });
     QCOMPARE(besideText > 0, visible);
 }
 
@@ -524,36 +523,34 @@ void TestDSLabel::shadowPropertiesByName_data()
     QTest::addColumn<int>("expected");
     QTest::addColumn<bool>("refused");
 
-    QTest::newRow("direction ordinal") << QByteArray("Shadow.Direction") << QVariant(3)
-                                       << int(Direction) << int(tdRight) << false;
+    QTest::newRow("direction ordinal")
+        << QByteArray("Shadow.Direction") << QVariant(3) << int(Direction) << int(tdRight) << false;
     QTest::newRow("direction enumerator")
         << QByteArray("Shadow.Direction") << QVariant::fromValue(tdLeft) << int(Direction)
         << int(tdLeft) << false;
-    QTest::newRow("direction name") << QByteArray("Shadow.Direction")
-                                    << QVariant(QStringLiteral("tdUpLeft")) << int(Direction)
-                                    << int(tdUpLeft) << false;
+    QTest::newRow("direction name")
+        << QByteArray("Shadow.Direction") << QVariant(QStringLiteral("tdUpLeft")) << int(Direction)
+        << int(tdUpLeft) << false;
     QTest::newRow("direction qualified name")
         << QByteArray("Shadow.Direction") << QVariant(QStringLiteral("TDSLabel::tdUp"))
         << int(Direction) << int(tdUp) << false;
-    QTest::newRow("direction out of range") << QByteArray("Shadow.Direction") << QVariant(9)
-                                            << int(Direction) << int(tdDown) << true;
+    QTest::newRow("direction out of range")
+        << QByteArray("Shadow.Direction") << QVariant(9) << int(Direction) << int(tdDown) << true;
     QTest::newRow("direction unknown name")
         << QByteArray("Shadow.Direction") << QVariant(QStringLiteral("tdSideways"))
         << int(Direction) << int(tdDown) << true;
     QTest::newRow("offset") << QByteArray("Shadow.Offset") << QVariant(6) << int(Offset) << 6
                             << false;
-    QTest::newRow("offset as text") << QByteArray("Shadow.Offset")
-                                    << QVariant(QStringLiteral("-2")) << int(Offset) << -2
-                                    << false;
+    QTest::newRow("offset as text") << QByteArray("Shadow.Offset") << QVariant(QStringLiteral("-2"))
+                                    << int(Offset) << -2 << false;
     QTest::newRow("offset beyond 16 bits")
         << QByteArray("Shadow.Offset") << QVariant(40000) << int(Offset) << 3 << true;
-    QTest::newRow("style name") << QByteArray("Shadow.Style")
-                                << QVariant(QStringLiteral("tsPlain")) << int(Style)
-                                << int(tsPlain) << false;
+    QTest::newRow("style name") << QByteArray("Shadow.Style") << QVariant(QStringLiteral("tsPlain"))
+                                << int(Style) << int(tsPlain) << false;
     QTest::newRow("style out of range")
         << QByteArray("Shadow.Style") << QVariant(2) << int(Style) << int(tsSolid) << true;
-    QTest::newRow("enabled colour") << QByteArray("Shadow.EnabledColor") << QVariant(-18)
-                                    << int(EnabledColor) << -18 << false;
+    QTest::newRow("enabled colour")
+        << QByteArray("Shadow.EnabledColor") << QVariant(-18) << int(EnabledColor) << -18 << false;
     QTest::newRow("disabled colour as text")
         << QByteArray("Shadow.DisabledColor") << QVariant(QStringLiteral("8421504"))
         << int(DisabledColor) << 8421504 << false;

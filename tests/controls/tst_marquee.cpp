@@ -10,9 +10,9 @@
 #include <QTest>
 #include <QTimer>
 
+using platform::makeRect;
 using platform::Panel;
 using platform::Rect;
-using platform::makeRect;
 using platform::toQRect;
 using namespace testpixels;
 
@@ -607,7 +607,8 @@ void TestMarquee::copiedWindowShowsPictureRows()
     QVERIFY(!inkRows(screen, view, kFace).isEmpty()); // text is in view
     for (int y = 0; y < screen.height(); ++y)
         for (int x = 0; x < screen.width(); ++x) {
-            const QRgb expected = view.contains(x, y) ? picture.pixel(x, y + pos) : plain.pixel(x, y);
+            const QRgb expected =
+                view.contains(x, y) ? picture.pixel(x, y + pos) : plain.pixel(x, y);
             if (screen.pixel(x, y) != expected)
                 QFAIL(qPrintable(QStringLiteral("pixel %1,%2").arg(x).arg(y)));
         }
@@ -675,8 +676,8 @@ void TestMarquee::justifyAlignsAndClips()
     QVERIFY(!columns.isEmpty());
     const int first = columns.first();
     const int last = columns.last();
-    const int left = view.left();      // 3
-    const int right = view.right();    // 146, the last column of the line rectangle
+    const int left = view.left();   // 3
+    const int right = view.right(); // 146, the last column of the line rectangle
     // Nothing is drawn beyond the line rectangle, not even in the panel's interior to its right.
     QVERIFY(inkColumns(screen, QRect(147, top, 3, marquee.LineHeight()), kFace).isEmpty());
     if (longLine) {

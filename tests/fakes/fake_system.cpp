@@ -71,6 +71,9 @@ ScopedFakeSystem::ScopedFakeSystem()
     m_previous = platform::installSystem(std::move(fake));
 }
 
-ScopedFakeSystem::~ScopedFakeSystem() { platform::installSystem(std::move(m_previous)); }
+ScopedFakeSystem::~ScopedFakeSystem()
+{
+    platform::installSystem(std::move(m_previous));
+}
 
 } // namespace fakes

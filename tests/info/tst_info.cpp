@@ -67,7 +67,8 @@ private Q_SLOTS:
         QCOMPARE(onWindow, QStringList({"Panel1", "OKButton"}));
         // Later controls lie over earlier ones: the children's order is their stacking order.
         QStringList onPanel;
-        for (const QWidget* child : window.Panel1->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        for (const QWidget* child :
+             window.Panel1->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
             onPanel << child->objectName();
         QCOMPARE(onPanel, QStringList({"ProgramIcon", "Version", "Label4", "Label2", "Label7",
                                        "Label5", "DSLabel1", "Label1", "Label3"}));

@@ -45,12 +45,9 @@ bool isHue(const QColor& colour, Hue hue)
         return false;
     const int h = colour.hsvHue();
     switch (hue) {
-    case Hue::Red:
-        return h <= 15 || h >= 345;
-    case Hue::Yellow:
-        return h >= 40 && h <= 65;
-    case Hue::Green:
-        return h >= 90 && h <= 150;
+    case Hue::Red: return h <= 15 || h >= 345;
+    case Hue::Yellow: return h >= 40 && h <= 65;
+    case Hue::Green: return h >= 90 && h <= 150;
     }
     return false;
 }

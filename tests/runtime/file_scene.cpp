@@ -191,8 +191,8 @@ void mountSmallFileSystem(const QString& folder)
     }
     if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
         fail(QStringLiteral("making the mounts private"), SceneRun::Status::Skipped);
-    if (mount("lumirett-test", native(folder).constData(), "tmpfs", MS_NOSUID | MS_NODEV,
-              "size=8k") != 0)
+    if (mount("lumirett-test", native(folder).constData(), "tmpfs", MS_NOSUID | MS_NODEV, "size=8k")
+        != 0)
         fail(QStringLiteral("the kernel mounts no tmpfs here"), SceneRun::Status::Skipped);
 }
 
@@ -237,7 +237,8 @@ void makeEntry(const QStringList& fields, const QString& rest, const Scene& scen
     } else if (type == u"char") {
         const QStringList device = rest.split(u':');
         made = mknod(path.constData(), S_IFCHR | 0600,
-                     makedev(device.value(0).toUInt(), device.value(1).toUInt())) == 0;
+                     makedev(device.value(0).toUInt(), device.value(1).toUInt()))
+               == 0;
         if (!made && errno == EPERM)
             fail(QStringLiteral("making a device node (needs root)"), SceneRun::Status::Skipped);
     } else if (type == u"sock") {
@@ -351,8 +352,8 @@ SceneRun play(const QString& root, const Scene& scene, const std::function<QByte
             fail(QStringLiteral("returning from the step"));
         for (const QString& path : allPaths()) {
             struct stat info;
-            const bool same = lstat(native(path).constData(), &info) == 0 &&
-                              before.contains(path) && before.value(path) == info.st_ino;
+            const bool same = lstat(native(path).constData(), &info) == 0 && before.contains(path)
+                              && before.value(path) == info.st_ino;
             run.after << describe(path) + (same ? QString() : QStringLiteral(" (new)"));
         }
         run.after = sortedEntries(run.after);

@@ -156,10 +156,9 @@ private Q_SLOTS:
             << scene({folder, R"(a/lumirett.ini file 0640 other "0\r\n")"}) << "255" << true
             << QStringList{folder, R"(a/lumirett.ini file 0640 other "255\r\n" (new))"};
 
-        QTest::newRow("full file system")
-            << onSmallFileSystem(
-                   {folder, R"(a/lumirett.ini file 0644 me "255\r\n")", "a/fill file 0644 me ..."})
-            << "-16" << false << unchanged;
+        QTest::newRow("full file system") << onSmallFileSystem(
+            {folder, R"(a/lumirett.ini file 0644 me "255\r\n")", "a/fill file 0644 me ..."})
+                                          << "-16" << false << unchanged;
         QTest::newRow("full file system, no file yet")
             << onSmallFileSystem({folder, "a/fill file 0644 me ..."}) << "255" << false
             << unchanged;
@@ -192,20 +191,16 @@ private Q_SLOTS:
 
         const QStringList othersFile = {"v dir 0755 other",
                                         R"(v/farbe.ini file 0644 other "geheim\r\n")"};
-        QTest::newRow("another user's link in a sticky folder")
-            << inFolder(QStringList{"s dir 1777 me", "s/lumirett.ini link other ../v/farbe.ini"} +
-                            othersFile,
-                        "s")
-            << "255" << false << unchanged;
-        QTest::newRow("another user's dangling link in a sticky folder")
-            << inFolder(
-                   {"s dir 1777 me", "s/lumirett.ini link other ../v/neu.ini", "v dir 0777 me"},
-                   "s")
-            << "255" << false << unchanged;
+        QTest::newRow("another user's link in a sticky folder") << inFolder(
+            QStringList{"s dir 1777 me", "s/lumirett.ini link other ../v/farbe.ini"} + othersFile,
+            "s") << "255" << false << unchanged;
+        QTest::newRow("another user's dangling link in a sticky folder") << inFolder(
+            {"s dir 1777 me", "s/lumirett.ini link other ../v/neu.ini", "v dir 0777 me"},
+            "s") << "255" << false << unchanged;
         QTest::newRow("own link to another user's link")
             << scene(QStringList{folder, "a/lumirett.ini link me ../s/farbe.ini", "s dir 1777 me",
-                                 "s/farbe.ini link other ../v/farbe.ini"} +
-                     othersFile)
+                                 "s/farbe.ini link other ../v/farbe.ini"}
+                     + othersFile)
             << "255" << false << unchanged;
         QTest::newRow("link of the folder's owner: followed")
             << inFolder({"f dir 0755 other", "f/lumirett.ini link other ../b/farbe.ini",

@@ -27,8 +27,8 @@ QImage differences(const QImage& actual, const QImage& reference, int* count)
     *count = 0;
     for (int y = 0; y < size.height(); ++y)
         for (int x = 0; x < size.width(); ++x) {
-            const bool same = actual.valid(x, y) && reference.valid(x, y) &&
-                              actual.pixel(x, y) == reference.pixel(x, y);
+            const bool same = actual.valid(x, y) && reference.valid(x, y)
+                              && actual.pixel(x, y) == reference.pixel(x, y);
             marks.setPixel(x, y, same ? kSame : kDifferent);
             *count += same ? 0 : 1;
         }

@@ -188,9 +188,9 @@ private Q_SLOTS:
         fake->onReportRead = [&](const QString& reading) {
             QVERIFY(marquee.isVisible());
             QVERIFY(!marquee.Active());
-            seen << reading + u':' + QString::number(marquee.Items().size()) +
-                        (marquee.canvas().font() == ownFont ? u'p' : u'-') +
-                        QString::number(fake->cpu.flagProbes);
+            seen << reading + u':' + QString::number(marquee.Items().size())
+                        + (marquee.canvas().font() == ownFont ? u'p' : u'-')
+                        + QString::number(fake->cpu.flagProbes);
         };
         form.System1->trigger();
         // Shown and painted before the directories; the list emptied after them and before the

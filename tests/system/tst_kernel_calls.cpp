@@ -53,9 +53,10 @@ struct CallLog {
     int failedForMemory() const
     {
         return int(std::count_if(entries.begin(), entries.end(), [](const Entry& entry) {
-            return !entry.succeeded && (entry.path == QLatin1String("proc/meminfo") ||
-                                        entry.path == QLatin1String("proc/self/cgroup") ||
-                                        entry.path.startsWith(QLatin1String("sys/fs/cgroup/")));
+            return !entry.succeeded
+                   && (entry.path == QLatin1String("proc/meminfo")
+                       || entry.path == QLatin1String("proc/self/cgroup")
+                       || entry.path.startsWith(QLatin1String("sys/fs/cgroup/")));
         }));
     }
     // The paths read more than once.
@@ -63,8 +64,8 @@ struct CallLog {
     {
         QStringList twice;
         for (const Entry& entry : entries)
-            if (entry.kind == Call::Kind::Read && reads(entry.path) > 1 &&
-                !twice.contains(entry.path))
+            if (entry.kind == Call::Kind::Read && reads(entry.path) > 1
+                && !twice.contains(entry.path))
                 twice.append(entry.path);
         return twice;
     }

@@ -73,8 +73,8 @@ private Q_SLOTS:
         const auto reusing = platform::reuseReadings(
             platform::makeLinuxSystem(root.path(), std::make_unique<fakes::FakeProcessor>()),
             std::chrono::hours(1));
-        const auto fresh = platform::makeLinuxSystem(root.path(),
-                                                     std::make_unique<fakes::FakeProcessor>());
+        const auto fresh =
+            platform::makeLinuxSystem(root.path(), std::make_unique<fakes::FakeProcessor>());
         QCOMPARE(reusing->freeSpace(), quint64(8000000) * 1024);
         QCOMPARE(reusing->freeSystemResources(), 50u);
         QCOMPARE(fresh->freeSpace(), quint64(8000000) * 1024);
@@ -277,8 +277,8 @@ private Q_SLOTS:
         // A reading that waits in open() is let go by a writer opening the FIFO, so a fault
         // fails here instead of stalling the suite.
         bool waited = false;
-        while (readings.wait_for(waited ? std::chrono::milliseconds(10)
-                                        : std::chrono::seconds(30)) != std::future_status::ready) {
+        while (readings.wait_for(waited ? std::chrono::milliseconds(10) : std::chrono::seconds(30))
+               != std::future_status::ready) {
             waited = true;
             for (const QByteArray& fifo : fifos) {
                 const int writer = ::open(fifo.constData(), O_WRONLY | O_NONBLOCK);

@@ -28,18 +28,10 @@ enum class Probe { ClearHighBits, ToggleAlignmentCheck, ToggleIdentification, Id
 void run(platform::Processor& cpu, Probe probe)
 {
     switch (probe) {
-    case Probe::ClearHighBits:
-        cpu.flagsAfterClearingHighBits();
-        break;
-    case Probe::ToggleAlignmentCheck:
-        cpu.toggleEflags(kAlignmentCheck);
-        break;
-    case Probe::ToggleIdentification:
-        cpu.toggleEflags(kIdentification);
-        break;
-    case Probe::Identify:
-        cpu.identify(1);
-        break;
+    case Probe::ClearHighBits: cpu.flagsAfterClearingHighBits(); break;
+    case Probe::ToggleAlignmentCheck: cpu.toggleEflags(kAlignmentCheck); break;
+    case Probe::ToggleIdentification: cpu.toggleEflags(kIdentification); break;
+    case Probe::Identify: cpu.identify(1); break;
     }
 }
 

@@ -84,14 +84,26 @@ private Q_SLOTS:
         QTest::addColumn<QString>("longPart");
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("description");
-        QTest::newRow("caption and both parts")
-            << "9.999 kB" << "gesamter freier\nSpeicher" << "gesamter freier Speicher"
-            << "9.999 kB" << "gesamter freier Speicher";
-        QTest::newRow("hint without long part") << "12" << "Zeile eins\nZeile zwei" << ""
-                                                << "12" << "Zeile eins Zeile zwei";
-        QTest::newRow("empty caption reads the hint") << "" << "freier\nSpeicher" << "lang"
-                                                      << "freier Speicher" << "lang";
-        QTest::newRow("nothing") << "" << "" << "" << "" << "";
+        QTest::newRow("caption and both parts") << "9.999 kB"
+                                                << "gesamter freier\nSpeicher"
+                                                << "gesamter freier Speicher"
+                                                << "9.999 kB"
+                                                << "gesamter freier Speicher";
+        QTest::newRow("hint without long part") << "12"
+                                                << "Zeile eins\nZeile zwei"
+                                                << ""
+                                                << "12"
+                                                << "Zeile eins Zeile zwei";
+        QTest::newRow("empty caption reads the hint") << ""
+                                                      << "freier\nSpeicher"
+                                                      << "lang"
+                                                      << "freier Speicher"
+                                                      << "lang";
+        QTest::newRow("nothing") << ""
+                                 << ""
+                                 << ""
+                                 << ""
+                                 << "";
         // A panel draws "&" as the mark of an access letter, and reads as it shows.
         QTest::newRow("access marks")
             << "&A && B" << QString() << QString() << "A & B" << QString();
@@ -148,7 +160,8 @@ private Q_SLOTS:
         QCOMPARE(nameOf(&form), QStringLiteral("Lumirett 1.0"));
         QCOMPARE(nameOf(form.Panel4), form.Panel4->caption());
         QVERIFY(!form.Panel4->caption().isEmpty());
-        QCOMPARE(descriptionOf(form.Panel4), QStringLiteral("gesamter freier Speicher für  WIndows"));
+        QCOMPARE(descriptionOf(form.Panel4),
+                 QStringLiteral("gesamter freier Speicher für  WIndows"));
         QCOMPARE(nameOf(form.Panel6), form.Panel6->caption());
         QCOMPARE(descriptionOf(form.Panel6), QStringLiteral("Speichergewinn bzw. Speicherverlust"));
         QCOMPARE(nameOf(form.Label1), QStringLiteral("Windows"));

@@ -13,9 +13,9 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("margin");
         QTest::addColumn<int>("spacing");
-        QTest::addColumn<int>("left");   // glyph to the left edge, -1: not fixed
-        QTest::addColumn<int>("between"); // glyph to caption, -1: not fixed
-        QTest::addColumn<bool>("evenLeftRight");   // left room equals the right room
+        QTest::addColumn<int>("left");              // glyph to the left edge, -1: not fixed
+        QTest::addColumn<int>("between");           // glyph to caption, -1: not fixed
+        QTest::addColumn<bool>("evenLeftRight");    // left room equals the right room
         QTest::addColumn<bool>("evenBetweenRight"); // room between equals the right room
         QTest::newRow("margin and spacing given") << 2 << 4 << 2 << 4 << false << false;
         QTest::newRow("caption centred right of the glyph") << 2 << -1 << 2 << -1 << false << true;
@@ -51,8 +51,8 @@ private Q_SLOTS:
             QCOMPARE(roomBetween, between);
         // Integer halves and thirds leave at most two pixels over.
         if (evenLeftRight)
-            QVERIFY2(qAbs(roomLeft - roomRight) <= 2, qPrintable(QString::number(roomLeft) + u' '
-                                                                 + QString::number(roomRight)));
+            QVERIFY2(qAbs(roomLeft - roomRight) <= 2,
+                     qPrintable(QString::number(roomLeft) + u' ' + QString::number(roomRight)));
         if (evenBetweenRight)
             QVERIFY2(qAbs(roomBetween - roomRight) <= 2,
                      qPrintable(QString::number(roomBetween) + u' ' + QString::number(roomRight)));

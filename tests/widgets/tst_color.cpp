@@ -35,12 +35,12 @@ private Q_SLOTS:
         const QPalette palette = QGuiApplication::palette();
         QTest::addColumn<int>("color");
         QTest::addColumn<QColor>("expected");
-        QTest::newRow("button face") << platform::clBtnFace
-                                     << palette.color(QPalette::Active, QPalette::Button);
-        QTest::newRow("button shadow") << platform::clBtnShadow
-                                       << palette.color(QPalette::Active, QPalette::Dark);
-        QTest::newRow("grey text") << platform::clGrayText
-                                   << palette.color(QPalette::Disabled, QPalette::WindowText);
+        QTest::newRow("button face")
+            << platform::clBtnFace << palette.color(QPalette::Active, QPalette::Button);
+        QTest::newRow("button shadow")
+            << platform::clBtnShadow << palette.color(QPalette::Active, QPalette::Dark);
+        QTest::newRow("grey text")
+            << platform::clGrayText << palette.color(QPalette::Disabled, QPalette::WindowText);
         QTest::newRow("-1") << -1 << palette.color(QPalette::Active, QPalette::Window);
         QTest::newRow("smallest") << std::numeric_limits<int>::min()
                                   << palette.color(QPalette::Active, QPalette::Window);

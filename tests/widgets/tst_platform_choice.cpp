@@ -104,20 +104,20 @@ private Q_SLOTS:
         QTest::newRow("X11 session") << none << none << QByteArray("x11") << false << none;
         QTest::newRow("no session type, no Wayland") << none << none << none << false << none;
         QTest::newRow("Wayland display") << none << QByteArray("wayland-0") << none << false << x11;
-        QTest::newRow("Wayland session type") << none << none << QByteArray("wayland") << false
-                                              << x11;
-        QTest::newRow("session type in capitals") << none << none << QByteArray("Wayland")
-                                                  << false << x11;
+        QTest::newRow("Wayland session type")
+            << none << none << QByteArray("wayland") << false << x11;
+        QTest::newRow("session type in capitals")
+            << none << none << QByteArray("Wayland") << false << x11;
         QTest::newRow("both") << none << QByteArray("wayland-1") << QByteArray("wayland") << false
                               << x11;
         QTest::newRow("user chose wayland") << QByteArray("wayland") << QByteArray("wayland-0")
                                             << QByteArray("wayland") << false << none;
-        QTest::newRow("user chose xcb") << QByteArray("xcb") << QByteArray("wayland-0") << none
-                                        << false << none;
-        QTest::newRow("platform argument") << none << QByteArray("wayland-0")
-                                           << QByteArray("wayland") << true << none;
-        QTest::newRow("empty choice is none") << QByteArray("") << QByteArray("wayland-0") << none
-                                              << false << x11;
+        QTest::newRow("user chose xcb")
+            << QByteArray("xcb") << QByteArray("wayland-0") << none << false << none;
+        QTest::newRow("platform argument")
+            << none << QByteArray("wayland-0") << QByteArray("wayland") << true << none;
+        QTest::newRow("empty choice is none")
+            << QByteArray("") << QByteArray("wayland-0") << none << false << x11;
         QTest::newRow("tty session") << none << none << QByteArray("tty") << false << none;
     }
     void choice()
@@ -142,8 +142,8 @@ private Q_SLOTS:
         QTest::newRow("none") << QStringList{"lumirett"} << false;
         QTest::newRow("-platform") << QStringList{"lumirett", "-platform", "wayland"} << true;
         QTest::newRow("--platform") << QStringList{"lumirett", "--platform", "xcb"} << true;
-        QTest::newRow("other option") << QStringList{"lumirett", "-platformpluginpath", "/x"}
-                                      << false;
+        QTest::newRow("other option")
+            << QStringList{"lumirett", "-platformpluginpath", "/x"} << false;
         QTest::newRow("program named -platform") << QStringList{"-platform"} << false;
         QTest::newRow("later") << QStringList{"lumirett", "-style", "fusion", "-platform", "xcb"}
                                << true;
@@ -337,8 +337,8 @@ private Q_SLOTS:
 
         // Below right of the face, outside it, lies its shadow.
         const QColor shadow = shown.pixelColor(face.topLeft() + QPoint(59, 50));
-        QVERIFY2(shadow.red() < windowColour.red() && shadow.green() < windowColour.green() &&
-                     shadow.blue() < windowColour.blue(),
+        QVERIFY2(shadow.red() < windowColour.red() && shadow.green() < windowColour.green()
+                     && shadow.blue() < windowColour.blue(),
                  qPrintable(shadow.name()));
 
         // The face's own pixels, well inside its outline, are the same on every window colour.
