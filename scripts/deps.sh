@@ -14,7 +14,7 @@ test_packages=(
     xvfb xauth openbox xdotool wmctrl x11-utils x11-xserver-utils imagemagick python3
     desktop-file-utils appstream libbenchmark-dev dpkg-dev file lintian libglib2.0-bin
     dbus-daemon at-spi2-core python3-pyatspi
-    clang-14 libclang-rt-14-dev llvm-14
+    clang-14 libclang-rt-14-dev llvm-14 clang-format
     weston xwayland metacity xfwm4
 )
 # "bench" adds what bench/ measures with to the tests' packages.

@@ -6,6 +6,9 @@ set -euo pipefail
 src=$(cd "$(dirname "$0")/.." && pwd)
 bash "$src/scripts/deps.sh" test
 cd "$src"
+# The C++ files as .clang-format lays them out (Debian's clang-format 14).
+find app bench controls fuzz info platform resources sysinfo tests \( -name '*.cpp' -o -name '*.h' \) -print0 |
+    xargs -0 clang-format --dry-run -Werror
 cmake --preset ci
 cmake --build --preset ci -j"$(nproc)"
 ctest --preset ci
