@@ -13,11 +13,12 @@ namespace {
 // The watch of a window whose frame goes unreported: a look every tenth of a second for at most
 // five seconds after each making of the window (a compositor that starts its X11 server for
 // the program may take seconds to map the first window); a window that stays five looks in one
-// place elsewhere is made anew, at most three times for one placement.
+// place elsewhere is made anew, at most six times for one placement (on a busy machine the
+// compositor may still be framing the window when it is first seen steady).
 constexpr int kLookInterval = 100; // ms
 constexpr int kMostLooks = 50;
 constexpr int kSteadyLooks = 5;
-constexpr int kMostRemakes = 3;
+constexpr int kMostRemakes = 6;
 
 QPoint topLeftOf(const QMargins& margins)
 {
