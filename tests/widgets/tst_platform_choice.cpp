@@ -56,6 +56,24 @@ QString styleShownBy(const QStringList& arguments, const QByteArray& override)
     return QString::fromLocal8Bit(program.readAllStandardOutput()).trimmed();
 }
 
+// The arguments as main() is given them: argc and argv over bytes that live as long as it.
+class CommandLine {
+public:
+    explicit CommandLine(const QStringList& arguments)
+    {
+        for (const QString& argument : arguments)
+            m_bytes.push_back(argument.toLocal8Bit());
+        for (const QByteArray& bytes : m_bytes)
+            m_argv.push_back(bytes.constData());
+    }
+    int count() const { return int(m_argv.size()); }
+    const char* const* data() const { return m_argv.data(); }
+
+private:
+    std::vector<QByteArray> m_bytes;
+    std::vector<const char*> m_argv;
+};
+
 } // namespace
 
 class PlatformChoiceTest : public QObject {
@@ -152,13 +170,8 @@ private Q_SLOTS:
     {
         QFETCH(QStringList, arguments);
         QFETCH(bool, given);
-        std::vector<QByteArray> bytes;
-        for (const QString& argument : arguments)
-            bytes.push_back(argument.toLocal8Bit());
-        std::vector<const char*> argv;
-        for (const QByteArray& b : bytes)
-            argv.push_back(b.constData());
-        QCOMPARE(platform::hasPlatformArgument(int(argv.size()), argv.data()), given);
+        const CommandLine argv(arguments);
+        QCOMPARE(platform::hasPlatformArgument(argv.count(), argv.data()), given);
     }
 
     void chooseSetsTheEnvironment_data()
@@ -222,13 +235,8 @@ private Q_SLOTS:
         QFETCH(QByteArray, styleOverride);
         QFETCH(QStringList, arguments);
         QFETCH(QString, requested);
-        std::vector<QByteArray> bytes;
-        for (const QString& argument : arguments)
-            bytes.push_back(argument.toLocal8Bit());
-        std::vector<const char*> argv;
-        for (const QByteArray& b : bytes)
-            argv.push_back(b.constData());
-        QCOMPARE(platform::requestedStyle(styleOverride, int(argv.size()), argv.data()), requested);
+        const CommandLine argv(arguments);
+        QCOMPARE(platform::requestedStyle(styleOverride, argv.count(), argv.data()), requested);
     }
 
     void styleToShow_data()
