@@ -1,5 +1,7 @@
 #include "platform/widgets/colordialog.h"
 
+#include "platform/system/process.h"
+
 #include <QColorDialog>
 #include <QCoreApplication>
 #include <QLabel>
@@ -7,10 +9,6 @@
 #include <QPushButton>
 
 #include <memory>
-
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 
 namespace platform {
 
@@ -79,14 +77,13 @@ void keepNextCustomColor(QColorDialog& dialog, int& next)
 }
 
 // Gives back what a closed dialog leaves behind: the style's pictures of its buttons and
-// fields, which the style would otherwise drop a quarter at a time on a timer of its own, and
-// the pages that its freed memory leaves in the heap, free but still written.
+// fields, which the style would otherwise drop a quarter at a time on a timer of its own, the
+// pages that its freed memory leaves in the heap, free but still written, and the stack pages
+// that its event loop and painting wrote below the caller.
 void giveBackWhatTheDialogLeft()
 {
     QPixmapCache::clear();
-#if defined(__GLIBC__)
-    malloc_trim(0);
-#endif
+    giveBackUnusedMemory();
 }
 
 } // namespace

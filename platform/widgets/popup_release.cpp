@@ -1,0 +1,52 @@
+#include "platform/widgets/popup_release.h"
+
+#include "platform/system/process.h"
+
+#include <QBackingStore>
+#include <QEvent>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+namespace platform {
+
+namespace {
+
+class HiddenPopupRelease : public QObject {
+public:
+    explicit HiddenPopupRelease(QWidget& popup) : QObject(&popup)
+    {
+        popup.installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Hide) {
+            // The hiding is still under way here: the release waits for the event loop.
+            QTimer::singleShot(0, this, [popup = QPointer(static_cast<QWidget*>(watched))] {
+                if (popup && !popup->isVisible())
+                    release(*popup);
+            });
+        }
+        return false;
+    }
+
+private:
+    static void release(QWidget& popup)
+    {
+        // An empty picture; the next paint finds it smaller than the window, makes it anew at the
+        // window's size and paints the whole window into it.
+        if (QBackingStore* picture = popup.backingStore(); picture && !picture->size().isEmpty())
+            picture->resize(QSize());
+        giveBackUnusedMemory();
+    }
+};
+
+} // namespace
+
+void releaseWhileHidden(QWidget& popup)
+{
+    new HiddenPopupRelease(popup);
+}
+
+} // namespace platform
