@@ -4,6 +4,7 @@
 
 #include <QColorDialog>
 #include <QCoreApplication>
+#include <QIcon>
 #include <QLabel>
 #include <QPixmapCache>
 #include <QPushButton>
@@ -83,6 +84,9 @@ void keepNextCustomColor(QColorDialog& dialog, int& next)
 void giveBackWhatTheDialogLeft()
 {
     QPixmapCache::clear();
+    // The icon theme's index, read for the style's button icons: the same search paths again
+    // make it be read anew when an icon is next asked for.
+    QIcon::setThemeSearchPaths(QIcon::themeSearchPaths());
     giveBackUnusedMemory();
 }
 

@@ -34,10 +34,11 @@ public:
 private:
     static void release(QWidget& popup)
     {
-        // An empty picture; the next paint finds it smaller than the window, makes it anew at the
-        // window's size and paints the whole window into it.
-        if (QBackingStore* picture = popup.backingStore(); picture && !picture->size().isEmpty())
-            picture->resize(QSize());
+        // A picture of one pixel; the next paint finds it smaller than the window, makes it anew
+        // at the window's size and paints the whole window into it.
+        const QSize kept(1, 1);
+        if (QBackingStore* picture = popup.backingStore(); picture && picture->size() != kept)
+            picture->resize(kept);
         giveBackUnusedMemory();
     }
 };
