@@ -6,9 +6,11 @@
 #include "support/current_directory.h"
 #include "support/modal.h"
 
+#include <QBackingStore>
 #include <QColorDialog>
 #include <QFile>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QtTest>
@@ -93,10 +95,10 @@ private Q_SLOTS:
         // A full-screen client area of 1280 x (1024 - caption 22), a frame of 1 + 22 + 1 px.
         QTest::newRow("framed") << QSize(1280, 1002) << QSize(164, 118) << QPoint(1096, 884);
         QTest::newRow("unframed") << QSize(1024, 768) << QSize(162, 94) << QPoint(842, 674);
-        QTest::newRow("screen smaller than window") << QSize(100, 50) << QSize(162, 94)
-                                                    << QPoint(-82, -44);
-        QTest::newRow("16-bit wrap") << QSize(40000, 1000) << QSize(162, 94)
-                                     << QPoint(40000 - 182 - 65536, 906);
+        QTest::newRow("screen smaller than window")
+            << QSize(100, 50) << QSize(162, 94) << QPoint(-82, -44);
+        QTest::newRow("16-bit wrap")
+            << QSize(40000, 1000) << QSize(162, 94) << QPoint(40000 - 182 - 65536, 906);
     }
     void bottomRightAgainstAFrame()
     {
@@ -317,6 +319,32 @@ private Q_SLOTS:
         QCOMPARE(infoTitle, QStringLiteral("Info zu Lumirett"));
         QVERIFY(visibleDuringInfo);
         QVERIFY(!form.isVisible());
+    }
+
+    // Closed, the popup menu keeps a picture of one pixel; opened again, it is painted whole at
+    // its size and looks as it did the first time, with the same items.
+    void closedMenuHoldsNoPictureAndOpensAsBefore()
+    {
+        fakes::ScopedFakeSystem fake;
+        TForm1 form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QMenu* menu = form.PopupMenu1;
+        const QList<QAction*> actions = menu->actions();
+        QImage firstLook;
+        for (int opening = 0; opening < 2; ++opening) {
+            menu->popup(form.mapToGlobal(QPoint(40, 60)));
+            QVERIFY(QTest::qWaitForWindowExposed(menu));
+            QTRY_COMPARE(menu->backingStore()->size(), menu->size());
+            const QImage look = menu->grab().toImage();
+            if (opening == 0)
+                firstLook = look;
+            else
+                QCOMPARE(look, firstLook);
+            QCOMPARE(menu->actions(), actions);
+            menu->hide();
+            QTRY_COMPARE(menu->backingStore()->size(), QSize(1, 1));
+        }
     }
 };
 
