@@ -117,10 +117,7 @@ bool Application::notify(QObject* receiver, QEvent* event)
     return handled;
 }
 
-QString Application::programTitle()
-{
-    return programTitleOf(applicationFilePath());
-}
+QString Application::programTitle() { return programTitleOf(applicationFilePath()); }
 
 QString Application::programTitleOf(const QString& executablePath)
 {
