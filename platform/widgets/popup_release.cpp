@@ -2,8 +2,10 @@
 
 #include "platform/system/process.h"
 
+#include <QApplication>
 #include <QBackingStore>
 #include <QEvent>
+#include <QFont>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -39,6 +41,11 @@ private:
         const QSize kept(1, 1);
         if (QBackingStore* picture = popup.backingStore(); picture && picture->size() != kept)
             picture->resize(kept);
+        // The fonts that only the popup's texts used, unless a dialog opened from it still
+        // shows texts in them: a font dropped from the cache while a text holds it would be
+        // loaded a second time beside it.
+        if (!QApplication::activeModalWidget())
+            QFont::cleanup();
         giveBackUnusedMemory();
     }
 };
