@@ -95,10 +95,10 @@ private Q_SLOTS:
         // A full-screen client area of 1280 x (1024 - caption 22), a frame of 1 + 22 + 1 px.
         QTest::newRow("framed") << QSize(1280, 1002) << QSize(164, 118) << QPoint(1096, 884);
         QTest::newRow("unframed") << QSize(1024, 768) << QSize(162, 94) << QPoint(842, 674);
-        QTest::newRow("screen smaller than window") << QSize(100, 50) << QSize(162, 94)
-                                                    << QPoint(-82, -44);
-        QTest::newRow("16-bit wrap") << QSize(40000, 1000) << QSize(162, 94)
-                                     << QPoint(40000 - 182 - 65536, 906);
+        QTest::newRow("screen smaller than window")
+            << QSize(100, 50) << QSize(162, 94) << QPoint(-82, -44);
+        QTest::newRow("16-bit wrap")
+            << QSize(40000, 1000) << QSize(162, 94) << QPoint(40000 - 182 - 65536, 906);
     }
     void bottomRightAgainstAFrame()
     {
@@ -322,13 +322,15 @@ private Q_SLOTS:
     }
 
     // Closed, the popup menu keeps a picture of one pixel; opened again, it is painted whole at
-    // its size and looks as it did the first time, with the same items.
+    // its size and looks as it did the first time, with the same items. The fonts dropped after
+    // it closes leave the window's own texts as they were.
     void closedMenuHoldsNoPictureAndOpensAsBefore()
     {
         fakes::ScopedFakeSystem fake;
         TForm1 form;
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
+        const QImage window = form.grab().toImage();
         QMenu* menu = form.PopupMenu1;
         const QList<QAction*> actions = menu->actions();
         QImage firstLook;
@@ -344,6 +346,7 @@ private Q_SLOTS:
             QCOMPARE(menu->actions(), actions);
             menu->hide();
             QTRY_COMPARE(menu->backingStore()->size(), QSize(1, 1));
+            QCOMPARE(form.grab().toImage(), window);
         }
     }
 };
