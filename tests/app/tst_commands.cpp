@@ -95,10 +95,10 @@ private Q_SLOTS:
         // A full-screen client area of 1280 x (1024 - caption 22), a frame of 1 + 22 + 1 px.
         QTest::newRow("framed") << QSize(1280, 1002) << QSize(164, 118) << QPoint(1096, 884);
         QTest::newRow("unframed") << QSize(1024, 768) << QSize(162, 94) << QPoint(842, 674);
-        QTest::newRow("screen smaller than window")
-            << QSize(100, 50) << QSize(162, 94) << QPoint(-82, -44);
-        QTest::newRow("16-bit wrap")
-            << QSize(40000, 1000) << QSize(162, 94) << QPoint(40000 - 182 - 65536, 906);
+        QTest::newRow("screen smaller than window") << QSize(100, 50) << QSize(162, 94)
+                                                    << QPoint(-82, -44);
+        QTest::newRow("16-bit wrap") << QSize(40000, 1000) << QSize(162, 94)
+                                     << QPoint(40000 - 182 - 65536, 906);
     }
     void bottomRightAgainstAFrame()
     {
