@@ -1,6 +1,6 @@
 // The application object: the user's style or Fusion, German texts for Qt's dialogs, the default
 // error report for every exception that leaves an event handler, the answer to the session's
-// question before it ends, and the memory the start-up leaves given back after the first frame.
+// question before it ends, and the memory the start-up leaves given back after the first frames.
 #pragma once
 
 #include <QApplication>
