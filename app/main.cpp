@@ -16,6 +16,10 @@ int main(int argc, char** argv)
     TForm1 form;
     // The session's question before it ends is answered by this window's close query.
     app.setMainWindow(&form);
+    // The start-up's deepest calls (the font configuration's reading on the first paint, the
+    // first drawing of each picture in the first readouts) and its passing heap use are given
+    // back once the window stands.
+    platform::giveBackAfterFirstFrames(form, 4);
     form.show();
     return app.exec();
 }

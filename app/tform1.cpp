@@ -7,6 +7,7 @@
 #include "platform/system/system.h"
 #include "platform/widgets/application.h"
 #include "platform/widgets/picture_icon.h"
+#include "platform/widgets/popup_release.h"
 #include "platform/widgets/workspaces.h"
 #include "resources/resources.h"
 
@@ -55,6 +56,8 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent, kFrame)
     setAttribute(Qt::WA_OpaquePaintEvent);
     // The window stays above the others also when the user changes workspace.
     platform::showOnEveryWorkspace(*this);
+    // The popup menu holds no picture of its own while it is closed.
+    platform::releaseWhileHidden(*PopupMenu1);
 
     Timer1 = new QTimer(this);
     Timer1->setInterval(kReadoutInterval);

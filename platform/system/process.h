@@ -1,5 +1,6 @@
 // What the operating system's folder sets up in the program's own process before anything
-// else runs. Where it has nothing to set up, the default does nothing.
+// else runs, and what it gives back to the system once the process has memory written that it
+// no longer uses. Where it has nothing to set up or give back, the default does nothing.
 #pragma once
 
 namespace platform {
@@ -7,5 +8,12 @@ namespace platform {
 // On Linux with glibc: one heap for all threads. Call it first in main, before any thread
 // starts.
 void prepareProcess();
+
+// Gives back the memory that earlier work left written and no longer holds: the heap's pages
+// that freed memory leaves behind, and the pages of the calling thread's stack below the
+// caller's frame that a deeper call before wrote. Call it from the main thread where the call
+// stack is shallow, e.g. from the event loop once a start-up or a dialog is over; what the
+// caller and its callers still hold is kept.
+void giveBackUnusedMemory();
 
 } // namespace platform

@@ -5,4 +5,6 @@ namespace platform {
 
 void prepareProcess() {}
 
+void giveBackUnusedMemory() {}
+
 } // namespace platform

@@ -1,6 +1,7 @@
 #include "platform/widgets/application.h"
 
 #include "platform/runtime/exception.h"
+#include "platform/system/process.h"
 #include "platform/widgets/accessible.h"
 #include "platform/widgets/platform_choice.h"
 
@@ -14,6 +15,7 @@
 #include <QSettings>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QTimer>
 
 #include <exception>
 
@@ -31,6 +33,33 @@ public:
 
 private:
     QSessionManager& m_manager;
+};
+
+// Counts the window's first frames: the one its showing paints and those of the first readouts,
+// which draw each picture and each text for the first time and so go deepest. After each, the
+// event loop gives back what it left.
+class FirstFramesWatch : public QObject {
+public:
+    FirstFramesWatch(QWidget& window, int frames) : QObject(&window), m_left(frames)
+    {
+        window.installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Paint && event->type() != QEvent::UpdateRequest)
+            return false;
+        // Handled before the frame is painted; the give-back waits for the event loop.
+        QTimer::singleShot(0, &giveBackUnusedMemory);
+        if (--m_left == 0) {
+            watched->removeEventFilter(this);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    int m_left;
 };
 
 } // namespace
@@ -133,6 +162,11 @@ void answerSessionQuestion(SessionQuestion& question, QWidget* mainWindow)
     if (!askCloseQuery(mainWindow))
         question.cancel();
     question.release();
+}
+
+void giveBackAfterFirstFrames(QWidget& window, int frames)
+{
+    new FirstFramesWatch(window, frames);
 }
 
 bool loadGermanQtTexts(QCoreApplication& app, QTranslator& translator)

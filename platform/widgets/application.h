@@ -1,6 +1,6 @@
 // The application object: the user's style or Fusion, German texts for Qt's dialogs, the default
-// error report for every exception that leaves an event handler, and the answer to the session's
-// question before it ends.
+// error report for every exception that leaves an event handler, the answer to the session's
+// question before it ends, and the memory the start-up leaves given back after the first frames.
 #pragma once
 
 #include <QApplication>
@@ -72,6 +72,11 @@ private:
     // Set while the session's end closes the windows: the question was answered before.
     bool m_ending = false;
 };
+
+// After each of the first `frames` frames of `window` (its first paint, then each repaint it
+// asks for), gives back from the event loop what they left written and no longer use (see
+// giveBackUnusedMemory()).
+void giveBackAfterFirstFrames(QWidget& window, int frames);
 
 // Loads Qt's German translations into `app` (Debian's qt6-translations-l10n).
 bool loadGermanQtTexts(QCoreApplication& app, QTranslator& translator);

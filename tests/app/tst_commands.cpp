@@ -6,9 +6,11 @@
 #include "support/current_directory.h"
 #include "support/modal.h"
 
+#include <QBackingStore>
 #include <QColorDialog>
 #include <QFile>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QtTest>
@@ -317,6 +319,35 @@ private Q_SLOTS:
         QCOMPARE(infoTitle, QStringLiteral("Info zu Lumirett"));
         QVERIFY(visibleDuringInfo);
         QVERIFY(!form.isVisible());
+    }
+
+    // Closed, the popup menu keeps a picture of one pixel; opened again, it is painted whole at
+    // its size and looks as it did the first time, with the same items. The fonts dropped after
+    // it closes leave the window's own texts as they were.
+    void closedMenuHoldsNoPictureAndOpensAsBefore()
+    {
+        fakes::ScopedFakeSystem fake;
+        TForm1 form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        const QImage window = form.grab().toImage();
+        QMenu* menu = form.PopupMenu1;
+        const QList<QAction*> actions = menu->actions();
+        QImage firstLook;
+        for (int opening = 0; opening < 2; ++opening) {
+            menu->popup(form.mapToGlobal(QPoint(40, 60)));
+            QVERIFY(QTest::qWaitForWindowExposed(menu));
+            QTRY_COMPARE(menu->backingStore()->size(), menu->size());
+            const QImage look = menu->grab().toImage();
+            if (opening == 0)
+                firstLook = look;
+            else
+                QCOMPARE(look, firstLook);
+            QCOMPARE(menu->actions(), actions);
+            menu->hide();
+            QTRY_COMPARE(menu->backingStore()->size(), QSize(1, 1));
+            QCOMPARE(form.grab().toImage(), window);
+        }
     }
 };
 

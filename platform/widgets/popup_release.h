@@ -1,0 +1,15 @@
+// Gives back what a popup window holds while it is hidden: the picture that it is painted into,
+// made again at its size the next time it shows. A popup menu is open for seconds in a run of
+// hours; kept, its picture would stay written memory all the while.
+#pragma once
+
+class QWidget;
+
+namespace platform {
+
+// From now on, each time `popup` has been hidden, its picture is given back from the event
+// loop, with the memory its showing left (see giveBackUnusedMemory()). The widget itself, its
+// native window, its actions and its accessibility stay as they are.
+void releaseWhileHidden(QWidget& popup);
+
+} // namespace platform
