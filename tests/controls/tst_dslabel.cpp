@@ -40,14 +40,6 @@ void setUpLabel(TDSLabel& label, const QString& caption, QSize size = QSize(160,
     label.Shadow().SetDisabledColor(kGreenValue);
 }
 
-QImage render(QWidget& widget, QRgb under = 0xFF000000)
-{
-    QImage image(widget.size(), QImage::Format_RGB32);
-    image.fill(under);
-    widget.render(&image);
-    return image;
-}
-
 struct Copy {
     QPoint offset;
     QRgb color;
@@ -324,13 +316,13 @@ void TestDSLabel::shadowPixels()
     label.Shadow().SetOffset(static_cast<qint16>(offset));
     label.Shadow().SetStyle(style);
 
-    const QImage shown = render(label);
+    const QImage shown = testpixels::rendered(label);
     QCOMPARE(shown, expectedImage(label, shadowCopies(copies, kRed, kWhite)));
     QVERIFY(countPixels(shown, kWhite) > 0);
 
     // A shadow off the text's own place shows beside the text; at its place the text hides it.
     label.Shadow().SetOffset(0);
-    const QImage textOnly = render(label);
+    const QImage textOnly = testpixels::rendered(label);
     int besideText = 0;
     for (int y = 0; y < shown.height(); ++y)
         for (int x = 0; x < shown.width(); ++x)
@@ -347,9 +339,9 @@ void TestDSLabel::solidFillsTheStepsPlainDoesNot()
     setUpLabel(label, QStringLiteral("I"));
     label.Shadow().SetDirection(tdRight);
     label.Shadow().SetOffset(6);
-    const QImage solid = render(label);
+    const QImage solid = testpixels::rendered(label);
     label.Shadow().SetStyle(tsPlain);
-    const QImage plain = render(label);
+    const QImage plain = testpixels::rendered(label);
 
     // Along a row through the middle of the "I": solid shadow touches the stroke without a gap,
     // the plain one leaves the background between stroke and copy.
@@ -382,7 +374,7 @@ void TestDSLabel::disabledLabel()
     label.Shadow().SetDirection(tdDownRight);
     label.setEnabled(false);
 
-    const QImage shown = render(label);
+    const QImage shown = testpixels::rendered(label);
     const QList<QPoint> offsets = {{3, 3}, {2, 2}, {1, 1}};
     QCOMPARE(shown, expectedImage(label, shadowCopies(offsets, kGreen, kGrayText)));
     QVERIFY(countPixels(shown, kGreen) > 0);
@@ -406,11 +398,11 @@ void TestDSLabel::transparentAndOpaque()
     const QRect area = label->geometry();
     const QPoint clear = area.bottomRight() - QPoint(1, 1); // away from the text
 
-    const QImage opaque = render(parent).copy(area);
+    const QImage opaque = testpixels::rendered(parent).copy(area);
     QCOMPARE(opaque.pixel(clear - area.topLeft()), kFace);
     QCOMPARE(countPixels(opaque, kUnder), 0);
     label->setTransparent(true);
-    const QImage seeThrough = render(parent).copy(area);
+    const QImage seeThrough = testpixels::rendered(parent).copy(area);
     QCOMPARE(seeThrough.pixel(clear - area.topLeft()), kUnder);
     QVERIFY(countPixels(seeThrough, kWhite) > 0);
     QCOMPARE(countPixels(seeThrough, kFace), 0);
@@ -421,14 +413,14 @@ void TestDSLabel::acceleratorOnAndOff()
     TDSLabel label;
     setUpLabel(label, QStringLiteral("&X"));
     label.Shadow().SetOffset(0);
-    const QImage underlined = render(label);
+    const QImage underlined = testpixels::rendered(label);
     label.setCaption(QStringLiteral("X"));
-    const QImage plainX = render(label);
+    const QImage plainX = testpixels::rendered(label);
     label.setCaption(QStringLiteral("&&X"));
-    const QImage doubled = render(label);
+    const QImage doubled = testpixels::rendered(label);
     label.setShowAccelChar(false);
     label.setCaption(QStringLiteral("&X"));
-    const QImage literal = render(label);
+    const QImage literal = testpixels::rendered(label);
 
     // On: "&X" underlines the X, "&&X" shows one "&"; off: every "&" is drawn as it stands.
     const QList<int> underlinedRows = inkRows(underlined, underlined.rect(), kFace);
@@ -486,12 +478,12 @@ void TestDSLabel::atMost255Characters()
     label.setFontBold(false);
     const QString limit = QString(QStringLiteral("ab ")).repeated(85); // 255 characters
     label.setCaption(limit);
-    const QImage atLimit = render(label);
+    const QImage atLimit = testpixels::rendered(label);
     label.setCaption(limit + QStringLiteral("ZZZZ"));
-    QCOMPARE(render(label), atLimit);
+    QCOMPARE(testpixels::rendered(label), atLimit);
     // The control case: within the limit the extra word shows.
     label.setCaption(QString(QStringLiteral("ab ")).repeated(80) + QStringLiteral("ZZZZ"));
-    QVERIFY(render(label) != atLimit);
+    QVERIFY(testpixels::rendered(label) != atLimit);
 }
 
 void TestDSLabel::layoutSetsShadow()

@@ -1,5 +1,5 @@
-// What the pixel tests share: a fixed look, ink found in rendered pictures, and counting
-// the paint events a widget receives.
+// What the pixel tests share: a fixed look, a widget rendered into a picture, ink found in
+// rendered pictures, and counting the paint events a widget receives.
 #pragma once
 
 #include <QApplication>
@@ -13,6 +13,7 @@
 #include <QRect>
 #include <QRegion>
 #include <QStyleFactory>
+#include <QWidget>
 
 namespace testpixels {
 
@@ -31,6 +32,16 @@ inline void useFixedLook()
     palette.setColor(QPalette::Light, Qt::white);
     palette.setColor(QPalette::Disabled, QPalette::WindowText, QColor::fromRgb(kGrayText));
     QApplication::setPalette(palette);
+}
+
+// The widget painted into a picture of its size, over a ground of `under` where it paints
+// nothing.
+inline QImage rendered(QWidget& widget, QRgb under = 0xFF000000)
+{
+    QImage image(widget.size(), QImage::Format_RGB32);
+    image.fill(under);
+    widget.render(&image);
+    return image;
 }
 
 // Rows (or columns) of `area` in `image` that hold a pixel other than `background`.

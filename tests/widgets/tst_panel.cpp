@@ -19,14 +19,6 @@ constexpr platform::Color kGreenValue = 0x00FF00;
 constexpr platform::Color kBlueValue = 0xFF0000;
 constexpr QSize kSize(60, 30);
 
-QImage render(QWidget& widget)
-{
-    QImage image(widget.size(), QImage::Format_RGB32);
-    image.fill(kUnder);
-    widget.render(&image);
-    return image;
-}
-
 // One ring of the panel, from the edge inwards: its width and the colours of its top-left and
 // bottom-right halves.
 struct Band {
@@ -135,7 +127,7 @@ private Q_SLOTS:
         panel.setBevelInner(inner);
         panel.setBevelWidth(bevelWidth);
         panel.setBorderWidth(borderWidth);
-        const QImage image = render(panel);
+        const QImage image = testpixels::rendered(panel, kUnder);
 
         const QList<Band> bands = bandsOf(outer, inner, bevelWidth, borderWidth);
         int depth = 0;
@@ -189,7 +181,7 @@ private Q_SLOTS:
         panel.setBorderWidth(1);
         panel.setAlignment(alignment);
         panel.setCaption(caption);
-        const QImage image = render(panel);
+        const QImage image = testpixels::rendered(panel, kUnder);
 
         const QList<Band> bands = bandsOf(Panel::BevelLowered, Panel::BevelRaised, 2, 1);
         const QRect interior = interiorOf(bands);
@@ -255,7 +247,7 @@ private Q_SLOTS:
         panel.show();
         QVERIFY(QTest::qWaitForWindowExposed(&panel));
         QCoreApplication::processEvents();
-        const QImage before = render(panel);
+        const QImage before = testpixels::rendered(panel, kUnder);
         PaintRecorder recorder(&panel);
         if (captionChanges)
             panel.setCaption(QStringLiteral("8192"));
@@ -280,7 +272,7 @@ private Q_SLOTS:
         QCOMPARE(recorder.regions.size(), 1);
         QCOMPARE(recorder.regions.first(), expected);
         // What it does not repaint shows the same after the change as a full repaint shows.
-        const QImage after = render(panel);
+        const QImage after = testpixels::rendered(panel, kUnder);
         QVERIFY(after != before);
         for (const QRect& rect : unchanged)
             QCOMPARE(after.copy(rect), before.copy(rect));
@@ -292,7 +284,7 @@ private Q_SLOTS:
         Panel panel;
         setUpPanel(panel);
         QVERIFY(panel.testAttribute(Qt::WA_OpaquePaintEvent));
-        QCOMPARE(countPixels(render(panel), kUnder), 0);
+        QCOMPARE(countPixels(testpixels::rendered(panel, kUnder), kUnder), 0);
     }
 
     // Subclasses measure text with the panel's canvas; its plain painting gives it the panel's
@@ -304,7 +296,7 @@ private Q_SLOTS:
         panel.setFontHeight(17);
         panel.setFontBold(true);
         QCOMPARE(panel.canvas().font(), platform::Canvas::defaultFont());
-        render(panel);
+        testpixels::rendered(panel, kUnder);
         QCOMPARE(panel.canvas().font(), panel.font());
         QCOMPARE(panel.canvas().font().pixelSize(), 17);
         QVERIFY(panel.canvas().font().bold());
