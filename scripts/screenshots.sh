@@ -28,10 +28,9 @@ mkdir -p "$work"
 
 # frame_shot <client window id> <file>: the window with its frame, cut from the screen.
 frame_shot() {
-    local x y w h l r t b
-    read -r x y w h < <(client_geometry "$1")
-    read -r l r t b < <(frame_extents "$1")
-    import -window root -crop "$((w + l + r))x$((h + t + b))+$((x - l))+$((y - t))" +repage "$2"
+    local x y w h
+    read -r x y w h < <(outer_frame "$1")
+    import -window root -crop "${w}x$h+$x+$y" +repage "$2"
     echo "wrote $2"
 }
 

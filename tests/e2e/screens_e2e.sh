@@ -28,10 +28,9 @@ two_monitors() {
 
 # outer <id>: "left top right bottom" of the outer frame, right and bottom exclusive.
 outer() {
-    local x y w h fl fr ft fb
-    read -r x y w h < <(client_geometry "$1")
-    read -r fl fr ft fb < <(frame_extents "$1")
-    echo "$((x - fl)) $((y - ft)) $((x + w + fr)) $((y + h + fb))"
+    local x y w h
+    read -r x y w h < <(outer_frame "$1")
+    echo "$x $y $((x + w)) $((y + h))"
 }
 
 # on_primary <id>: the whole outer frame lies on the primary monitor.

@@ -131,6 +131,14 @@ frame_extents() {
     xprop -id "$1" _NET_FRAME_EXTENTS | sed -n 's/.* = //p' | tr -d ','
 }
 
+# outer_frame <id>: "x y width height" of the outer frame, client area and reported frame.
+outer_frame() {
+    local x y w h l r t b
+    read -r x y w h < <(client_geometry "$1")
+    read -r l r t b < <(frame_extents "$1")
+    echo "$((x - l)) $((y - t)) $((w + l + r)) $((h + t + b))"
+}
+
 # pixel <id> <x> <y>: the colour of a client pixel as "r,g,b".
 pixel() {
     import -window "$1" "$E2E_TMP/shot.png" 2>/dev/null
