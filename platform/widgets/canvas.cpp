@@ -181,10 +181,9 @@ std::optional<int> Canvas::drawPlainLine(QPainter& painter, const QString& text,
 {
     if (!isPlainLine(text, flags) || !hasPlainSpacing(m_font))
         return std::nullopt;
-    if (!m_rawFontValid || !(m_rawFontOf == m_font)) {
+    if (!m_rawFontOf || !(*m_rawFontOf == m_font)) {
         m_rawFont = QRawFont::fromFont(m_font);
         m_rawFontOf = m_font;
-        m_rawFontValid = true;
     }
     if (!m_rawFont.isValid())
         return std::nullopt;

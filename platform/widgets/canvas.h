@@ -123,8 +123,7 @@ private:
     QImage* m_image = nullptr; // the picture of a Bitmap's canvas
     // The glyphs of m_font, made when a plain line is first drawn in it.
     QRawFont m_rawFont;
-    QFont m_rawFontOf;
-    bool m_rawFontValid = false;
+    std::optional<QFont> m_rawFontOf; // the font m_rawFont was made from, if any yet
 };
 
 // An off-screen picture in the display's format with its own canvas. Setting a size makes a new
