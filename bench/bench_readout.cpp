@@ -192,17 +192,37 @@ void drawCaption(QPainter& painter, TextWay way, const QString& text, const QRec
     drawCaption(painter, way, text, rect, kept);
 }
 
+// A panel's interior with a ring round it, in the button face, and a painter on it set up as the
+// panel's caption is drawn: clipped to the interior, in the layout's font, in black.
+class CaptionPicture {
+public:
+    CaptionPicture(const QRect& interior, const QFont& font)
+        : m_image(interior.size() + QSize(2, 2), QImage::Format_RGB32)
+    {
+        m_image.fill(testpixels::kFace);
+        m_painter.begin(&m_image);
+        m_painter.setClipRect(interior);
+        m_painter.setFont(font);
+        m_painter.setPen(Qt::black);
+    }
+    QPainter& painter() { return m_painter; }
+    QImage finished()
+    {
+        m_painter.end();
+        return m_image;
+    }
+
+private:
+    QImage m_image;
+    QPainter m_painter;
+};
+
 QImage drawnCaption(TextWay way, const QFont& font, const QString& text, const QRect& interior,
                     QStaticText* kept)
 {
-    QImage image(interior.size() + QSize(2, 2), QImage::Format_RGB32);
-    image.fill(testpixels::kFace);
-    QPainter painter(&image);
-    painter.setClipRect(interior);
-    painter.setFont(font);
-    painter.setPen(Qt::black);
-    drawCaption(painter, way, text, interior, kept);
-    return image;
+    CaptionPicture picture(interior, font);
+    drawCaption(picture.painter(), way, text, interior, kept);
+    return picture.finished();
 }
 
 void textPath(benchmark::State& state)
@@ -229,17 +249,12 @@ void textPath(benchmark::State& state)
                && drawnCaption(way, font, captions[i], interior, &kept[std::size_t(i)])
                       == drawnCaption(TextWay::Formatted, font, captions[i], interior, nullptr);
 
-    QImage image(interior.size() + QSize(2, 2), QImage::Format_RGB32);
-    image.fill(testpixels::kFace);
-    QPainter painter(&image);
-    painter.setClipRect(interior);
-    painter.setFont(font);
-    painter.setPen(Qt::black);
+    CaptionPicture picture(interior, font);
     qsizetype i = 0;
     for (auto _ : state) {
         // Only the panels' captions, which change with every readout.
         const qsizetype k = i++ % 4;
-        timedCaption(painter, way, captions[k], interior, &kept[std::size_t(k)]);
+        timedCaption(picture.painter(), way, captions[k], interior, &kept[std::size_t(k)]);
     }
     state.counters["same"] = same ? 1 : 0;
 }
