@@ -1,8 +1,8 @@
 #include "platform/widgets/frame_placement.h"
 
-#include <QGuiApplication>
+#include "platform/system/common/screen.h"
+
 #include <QRect>
-#include <QScreen>
 #include <QWidget>
 #include <QWindow>
 
@@ -78,8 +78,7 @@ QMargins FramePlacement::expectedFrame() const
 
 QPoint FramePlacement::primaryScreenTopLeft()
 {
-    const QScreen* primary = QGuiApplication::primaryScreen();
-    return primary ? primary->geometry().topLeft() : QPoint(0, 0);
+    return screen::primaryScreenOrigin();
 }
 
 void FramePlacement::apply()

@@ -67,6 +67,12 @@ QSize primaryFullScreenClientArea()
                   : QSize(0, 0);
 }
 
+QPoint primaryScreenOrigin()
+{
+    const QScreen* screen = primaryScreen();
+    return screen ? screen->geometry().topLeft() : QPoint(0, 0);
+}
+
 QSize primaryScreenPixels()
 {
     const QScreen* screen = primaryScreen();

@@ -24,6 +24,9 @@ int paletteEntries(int depth);
 int captionHeight();
 
 QSize primaryFullScreenClientArea();
+// The primary screen's top-left corner in the desktop's window coordinates, (0, 0) without a
+// screen: the corner that the program's screen coordinates start from.
+QPoint primaryScreenOrigin();
 // The screen's size as the platform gives it, never computed back from window coordinates.
 QSize primaryScreenPixels();
 int primaryPaletteSize();
