@@ -13,13 +13,6 @@
 
 namespace platform::kernel {
 
-namespace {
-
-// What a buffer grows to at least: the size of a memory page, which most kernel files fit.
-constexpr std::size_t kFirstBuffer = 4096;
-
-} // namespace
-
 FileTree::FileTree(const QString& root, Observer observe)
     : m_root(QFile::encodeName(root)), m_observe(std::move(observe))
 {

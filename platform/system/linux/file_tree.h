@@ -22,6 +22,9 @@ class FileTree {
 public:
     // The longest text read: a file longer than this (a device without end) gives nothing.
     static constexpr std::size_t kMaxText = 1024 * 1024;
+    // The size a reader's buffer starts at and grows to at least: a memory page, which the
+    // kernel's files fit on most machines.
+    static constexpr std::size_t kFirstBuffer = 4096;
 
     // A call the tree made to the kernel for a file, named by its path under the root.
     struct Call {

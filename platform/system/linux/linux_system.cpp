@@ -18,10 +18,6 @@ namespace {
 
 using namespace kernel;
 
-// Room for the files read here as the kernel writes them on most machines; a buffer grows for
-// a longer file and stays grown.
-constexpr std::size_t kTextBuffer = 4096;
-
 // Where a cgroup hierarchy keeps its memory limit and usage.
 struct MemoryController {
     std::string_view hierarchy;
@@ -51,8 +47,8 @@ public:
                 LinuxReadingOptions options)
         : m_files(root, std::move(options.observe)),
           m_processor(processor ? std::move(processor) : makeNativeProcessor()),
-          m_memory(options.shareMemoryFor, std::move(options.now)), m_text(kTextBuffer),
-          m_cgroupText(kTextBuffer)
+          m_memory(options.shareMemoryFor, std::move(options.now)), m_text(FileTree::kFirstBuffer),
+          m_cgroupText(FileTree::kFirstBuffer)
     {
     }
 
