@@ -50,6 +50,15 @@ void setUpPanel(Panel& panel)
     panel.setFontColor(kBlueValue);
 }
 
+void setUpBevels(Panel& panel, Panel::Bevel outer, Panel::Bevel inner, int bevelWidth,
+                 int borderWidth)
+{
+    panel.setBevelOuter(outer);
+    panel.setBevelInner(inner);
+    panel.setBevelWidth(bevelWidth);
+    panel.setBorderWidth(borderWidth);
+}
+
 // The pixels at depth `depth` from each edge, taken in the middle of that edge.
 struct Ring {
     QRgb top, left, bottom, right;
@@ -123,10 +132,7 @@ private Q_SLOTS:
         QFETCH(int, borderWidth);
         Panel panel;
         setUpPanel(panel);
-        panel.setBevelOuter(outer);
-        panel.setBevelInner(inner);
-        panel.setBevelWidth(bevelWidth);
-        panel.setBorderWidth(borderWidth);
+        setUpBevels(panel, outer, inner, bevelWidth, borderWidth);
         const QImage image = testpixels::rendered(panel, kUnder);
 
         const QList<Band> bands = bandsOf(outer, inner, bevelWidth, borderWidth);
@@ -175,10 +181,7 @@ private Q_SLOTS:
         QFETCH(QString, caption);
         Panel panel;
         setUpPanel(panel);
-        panel.setBevelOuter(Panel::BevelLowered);
-        panel.setBevelInner(Panel::BevelRaised);
-        panel.setBevelWidth(2);
-        panel.setBorderWidth(1);
+        setUpBevels(panel, Panel::BevelLowered, Panel::BevelRaised, 2, 1);
         panel.setAlignment(alignment);
         panel.setCaption(caption);
         const QImage image = testpixels::rendered(panel, kUnder);
@@ -240,10 +243,7 @@ private Q_SLOTS:
         QFETCH(bool, captionChanges);
         Panel panel;
         setUpPanel(panel);
-        panel.setBevelOuter(outer);
-        panel.setBevelInner(inner);
-        panel.setBevelWidth(bevelWidth);
-        panel.setBorderWidth(borderWidth);
+        setUpBevels(panel, outer, inner, bevelWidth, borderWidth);
         panel.show();
         QVERIFY(QTest::qWaitForWindowExposed(&panel));
         QCoreApplication::processEvents();
