@@ -23,14 +23,21 @@ monitor() { window_id "$title"; }
 # on_screen <x> <y> <width> <height>
 on_screen() { (($1 >= 0 && $2 >= 0 && $1 + $3 <= screen_w && $2 + $4 <= screen_h)); }
 
-# at_bottom_right: the frame's right edge 20 px left of the screen's, its bottom edge at most a
-# caption height above the screen's bottom, frame and client area wholly on screen.
-at_bottom_right() {
-    local win cx cy cw ch fx fy fw fh
+# monitor_framing: the monitor's client area and frame into the caller's cx cy cw ch fx fy fw fh,
+# and into PLACE for the report; fails while the window is not there.
+monitor_framing() {
+    local win
     win=$(monitor)
     [[ -n $win ]] || return 1
     read -r cx cy cw ch fx fy fw fh < <(framing "$win")
     PLACE="client $cx,$cy ${cw}x$ch, frame $fx,$fy ${fw}x$fh"
+}
+
+# at_bottom_right: the frame's right edge 20 px left of the screen's, its bottom edge at most a
+# caption height above the screen's bottom, frame and client area wholly on screen.
+at_bottom_right() {
+    local cx cy cw ch fx fy fw fh
+    monitor_framing || return 1
     ((fw > cw && fx + fw == screen_w - 20)) &&
         ((fy + fh <= screen_h && fy + fh >= screen_h - (cy - fy))) &&
         on_screen "$cx" "$cy" "$cw" "$ch" && on_screen "$fx" "$fy" "$fw" "$fh"
@@ -38,11 +45,8 @@ at_bottom_right() {
 
 # at_top_left: the frame's top-left corner at the screen's, the client area within the frame.
 at_top_left() {
-    local win cx cy cw ch fx fy fw fh
-    win=$(monitor)
-    [[ -n $win ]] || return 1
-    read -r cx cy cw ch fx fy fw fh < <(framing "$win")
-    PLACE="client $cx,$cy ${cw}x$ch, frame $fx,$fy ${fw}x$fh"
+    local cx cy cw ch fx fy fw fh
+    monitor_framing || return 1
     ((fw > cw && fx == 0 && fy == 0)) && on_screen "$cx" "$cy" "$cw" "$ch"
 }
 
