@@ -3,6 +3,7 @@
 #include "platform/system/linux/file_tree.h"
 #include "platform/system/linux/linux_system.h"
 #include "platform/system/reading_cache.h"
+#include "support/environment.h"
 
 #include <QDir>
 #include <QFile>
@@ -361,10 +362,10 @@ private Q_SLOTS:
 
     void windowsDirectoryComesFromPasswordDatabase()
     {
-        const QByteArray home = qgetenv("HOME");
-        qputenv("HOME", "/nowhere/else");
-        const QString directory = platform::makeNativeSystem()->windowsDirectory();
-        qputenv("HOME", home);
+        const QString directory = [] {
+            const testing::ScopedVariable home("HOME", "/nowhere/else");
+            return platform::makeNativeSystem()->windowsDirectory();
+        }();
         QVERIFY(!directory.isEmpty());
         QVERIFY(QDir::isAbsolutePath(directory));
         QVERIFY(directory != QStringLiteral("/nowhere/else"));

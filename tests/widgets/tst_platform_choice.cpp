@@ -2,22 +2,16 @@
 // the user named a platform, elsewhere Qt's own choice; and painting without shared-memory images.
 #include "platform/widgets/platform_choice.h"
 #include "support/command_line.h"
+#include "support/environment.h"
 
 #include <QtTest>
 
 using platform::DisplayEnvironment;
 using testing::CommandLine;
+using testing::ScopedVariable;
 
 class PlatformChoiceTest : public QObject {
     Q_OBJECT
-
-    static void restore(const char* name, const QByteArray& value)
-    {
-        if (value.isNull())
-            qunsetenv(name);
-        else
-            qputenv(name, value);
-    }
 
 private Q_SLOTS:
     void choice_data()
@@ -95,43 +89,29 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, before);
         QFETCH(QByteArray, after);
-        const QByteArray saved = qgetenv("QT_QPA_PLATFORM");
-        const QByteArray savedDisplay = qgetenv("WAYLAND_DISPLAY");
-        if (before.isNull())
-            qunsetenv("QT_QPA_PLATFORM");
-        else
-            qputenv("QT_QPA_PLATFORM", before);
-        qputenv("WAYLAND_DISPLAY", "wayland-0");
+        const ScopedVariable platformVariable("QT_QPA_PLATFORM", before);
+        const ScopedVariable display("WAYLAND_DISPLAY", "wayland-0");
         const char* argv[] = {"lumirett"};
         platform::chooseDisplayPlatform(1, argv);
-        const QByteArray result = qgetenv("QT_QPA_PLATFORM");
-        restore("QT_QPA_PLATFORM", saved);
-        restore("WAYLAND_DISPLAY", savedDisplay);
-        QCOMPARE(result, after);
+        QCOMPARE(qgetenv("QT_QPA_PLATFORM"), after);
     }
 
     // Painting without shared-memory images, unless the user chose otherwise.
     void plainImageTransfer_data()
     {
-        QTest::addColumn<bool>("set");
-        QTest::addColumn<QByteArray>("given");
+        QTest::addColumn<QByteArray>("given"); // null: unset
         QTest::addColumn<QByteArray>("result");
-        QTest::newRow("unset") << false << QByteArray() << QByteArray("1");
-        QTest::newRow("user keeps shared memory") << true << QByteArray("0") << QByteArray("0");
-        QTest::newRow("user turned it off") << true << QByteArray("1") << QByteArray("1");
+        QTest::newRow("unset") << QByteArray() << QByteArray("1");
+        QTest::newRow("user keeps shared memory") << QByteArray("0") << QByteArray("0");
+        QTest::newRow("user turned it off") << QByteArray("1") << QByteArray("1");
     }
     void plainImageTransfer()
     {
-        QFETCH(bool, set);
         QFETCH(QByteArray, given);
         QFETCH(QByteArray, result);
-        if (set)
-            qputenv("QT_XCB_NO_MITSHM", given);
-        else
-            qunsetenv("QT_XCB_NO_MITSHM");
+        const ScopedVariable variable("QT_XCB_NO_MITSHM", given);
         platform::preferPlainImageTransfer();
         QCOMPARE(qgetenv("QT_XCB_NO_MITSHM"), result);
-        qunsetenv("QT_XCB_NO_MITSHM");
     }
 };
 
