@@ -13,6 +13,7 @@ import sys
 import xml.etree.ElementTree as ElementTree
 from pathlib import Path
 
+QTEST_START = "********* Start testing of "
 QTEST_SKIP = "SKIP   : "
 CUT = "[This part of the test output was removed since it exceeds the threshold of"
 
@@ -30,7 +31,9 @@ def skips(name, status, output):
         return [(f"{name} did not run ({status})", lines)]
     found = [(f"{name} skipped {line[len(QTEST_SKIP):]}", []) for line in lines
              if line.startswith(QTEST_SKIP)]
-    if any(line.startswith(CUT) for line in lines):
+    # Only a QtTest suite prints skips; another program's long output (a fuzzer's) may be cut.
+    qtest = any(line.startswith(QTEST_START) for line in lines)
+    if qtest and any(line.startswith(CUT) for line in lines):
         found.append((f"{name}: its output was cut, so a skip in the rest cannot be seen "
                       "(raise maxPassedTestOutputSize in CMakePresets.json)", []))
     return found

@@ -61,6 +61,10 @@ class NoSkipsTest(unittest.TestCase):
         self.assertEqual(len(lines), 1)
         self.assertTrue(lines[0].startswith("FAIL: tst_convert: its output was cut"), lines[0])
 
+    def test_cut_output_of_another_program_is_no_skip(self):
+        # Only a QtTest suite prints skips: a fuzzer's long output cut short hides none.
+        self.assertEqual(run("cut_fuzzer"), (0, []))
+
     def test_report_without_tests(self):
         build = here / "reports" / "none_ran"
         self.assertEqual(run("none_ran"), (1, [f"FAIL: no test ran in {build}"]))
