@@ -2,6 +2,7 @@
 #include "fakes/fake_system.h"
 #include "platform/system/linux/file_tree.h"
 #include "platform/system/linux/linux_system.h"
+#include "support/environment.h"
 
 #include <QDir>
 #include <QFile>
@@ -363,10 +364,10 @@ private Q_SLOTS:
 
     void windowsDirectoryComesFromPasswordDatabase()
     {
-        const QByteArray home = qgetenv("HOME");
-        qputenv("HOME", "/nowhere/else");
-        const QString directory = platform::makeNativeSystem()->windowsDirectory();
-        qputenv("HOME", home);
+        const QString directory = [] {
+            const testing::ScopedVariable home("HOME", "/nowhere/else");
+            return platform::makeNativeSystem()->windowsDirectory();
+        }();
         QVERIFY(!directory.isEmpty());
         QVERIFY(QDir::isAbsolutePath(directory));
         QVERIFY(directory != QStringLiteral("/nowhere/else"));
