@@ -6,9 +6,12 @@
 
 void TForm1::Info1Click(QObject* /*Sender*/)
 {
-    // A fresh window for every showing, freed when the showing ends. It belongs to this window,
-    // which stays on top, so that it opens over it and not behind it.
-    const auto InfoFenster = std::make_unique<TInfoFenster>(this);
+    // A fresh window for every showing, freed when the showing ends. It belongs to the application,
+    // as a dialog of the program's own windows: kept above them as this window is kept above the
+    // others, and placed where it is made also by a window manager that places a dialog of one
+    // window at a place of its own.
+    const auto InfoFenster = std::make_unique<TInfoFenster>(nullptr, &primaryScreen());
+    InfoFenster->learnFrameFrom(placement());
     InfoFenster->exec();
 }
 

@@ -7,18 +7,20 @@
 #include "app/tform1.h"
 #include "platform/system/system.h"
 
-// Each corner is computed for the frame the window has, and again when the window manager frames
-// it, until the window is moved otherwise.
+// Each corner is computed for the frame the window has, and again for each frame the window
+// manager tells of, until the window is moved otherwise; the screen is read each time.
 void TForm1::Obenlinks1Click(QObject* /*Sender*/)
 {
     m_placement.place(
-        [](const QMargins& /*frame*/) { return platform::FramePlacement::primaryScreenTopLeft(); });
+        [this](const QMargins& /*frame*/) { return primaryScreen().area().geometry.topLeft(); });
 }
 
 void TForm1::Untenrechts1Click(QObject* /*Sender*/)
 {
     m_placement.place([this](const QMargins& frame) {
-        const QSize fullScreen = platform::system().fullScreenClientArea();
+        // The caption bar is the frame's top, the window manager's own or the one measured.
+        const QSize fullScreen =
+            placement::fullScreenClientArea(primaryScreen().area().available, frame.top());
         return placement::bottomRight(fullScreen, size().grownBy(frame));
     });
 }

@@ -4,6 +4,7 @@
 #include "platform/system/process.h"
 #include "platform/widgets/application.h"
 #include "platform/widgets/platform_choice.h"
+#include "platform/x11/image_transfer.h"
 
 int main(int argc, char** argv)
 {
@@ -11,7 +12,7 @@ int main(int argc, char** argv)
     platform::prepareProcess();
     // Qt reads its platform when the application object is built.
     platform::chooseDisplayPlatform(argc, argv);
-    platform::preferPlainImageTransfer();
+    platform::x11::preferPlainImageTransfer();
     platform::Application app(argc, argv);
     TForm1 form;
     // The session's question before it ends is answered by this window's close query.

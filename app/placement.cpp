@@ -1,8 +1,15 @@
 #include "app/placement.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace placement {
+
+QSize fullScreenClientArea(const QRect& available, int caption)
+{
+    return {available.x() + available.width(),
+            std::max(available.y() + available.height() - caption, 0)};
+}
 
 QPoint bottomRight(QSize fullScreenClientArea, QSize outerSize)
 {

@@ -2,12 +2,17 @@
 #pragma once
 
 #include <QPoint>
+#include <QRect>
 #include <QSize>
 
 namespace placement {
 
 // The gap between the window's right edge and the right edge of a full-screen client area.
 inline constexpr int kRightGap = 20;
+
+// A full-screen window's client area, as its right and bottom edges: the right and bottom edges
+// of the area windows may take, less the caption bar `caption` at the bottom.
+QSize fullScreenClientArea(const QRect& available, int caption);
 
 // Top-left of the outer frame for the bottom-right corner: the bottom edge where a full-screen
 // window's client area ends, the right edge kRightGap pixels left of it. Computed in 16 bits.

@@ -1,6 +1,5 @@
 // The monitor window built from its layout, its start-up and its colour, and the window events it
-// hands on: keys and close requests to its handlers, the menu request to the menu, moves to the
-// corner placement.
+// hands on: keys and close requests to its handlers, the menu request to the menu.
 #include "app/tform1.h"
 
 #include "app/farbe.h"
@@ -14,7 +13,6 @@
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
-#include <QMoveEvent>
 #include <QPainter>
 #include <QTimer>
 
@@ -43,7 +41,9 @@ QIcon frameIcon()
 
 } // namespace
 
-TForm1::TForm1(QWidget* parent) : QWidget(parent, kFrame)
+TForm1::TForm1(QWidget* parent, platform::Screen* screen)
+    : QWidget(parent, kFrame), m_screen(screen ? screen : &m_primaryScreen),
+      m_placement(*this, *m_screen)
 {
     // The window is known by this name from the moment it is built, before its start-up runs.
     Form1 = this;
@@ -134,10 +134,4 @@ void TForm1::closeEvent(QCloseEvent* event)
     bool canClose = true;
     FormCloseQuery(this, canClose);
     event->setAccepted(canClose);
-}
-
-void TForm1::moveEvent(QMoveEvent* event)
-{
-    QWidget::moveEvent(event);
-    m_placement.windowMoved();
 }

@@ -4,7 +4,8 @@
 
 #include "platform/widgets/color.h"
 #include "platform/widgets/colordialog.h"
-#include "platform/widgets/frame_placement.h"
+#include "platform/widgets/screen.h"
+#include "platform/widgets/window_placement.h"
 #include "ui_tform1.h"
 
 #include <QWidget>
@@ -17,7 +18,9 @@ class TForm1 : public QWidget, public Ui::TForm1 {
     Q_OBJECT
 
 public:
-    explicit TForm1(QWidget* parent = nullptr);
+    // The window reads `screen` where it places itself and in its report; Qt's primary screen
+    // when none is given.
+    explicit TForm1(QWidget* parent = nullptr, platform::Screen* screen = nullptr);
     ~TForm1() override;
 
     // Components the layout file cannot hold, made in the layout's order.
@@ -26,6 +29,10 @@ public:
 
     platform::Color color() const { return m_color; }
     void setColor(platform::Color color);
+    // The screen the window reads, and the windows it opens.
+    platform::Screen& primaryScreen() const { return *m_screen; }
+    // The window's placement, which the windows it opens learn its frame from.
+    const platform::WindowPlacement& placement() const { return m_placement; }
 
     // app/tform1.cpp: start-up.
     void FormCreate(QObject* Sender);
@@ -52,15 +59,16 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    void moveEvent(QMoveEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
     void connectHandlers();
 
     platform::Color m_color = platform::clBtnFace;
+    platform::PrimaryScreen m_primaryScreen;
+    platform::Screen* m_screen;
     // The corner the window was last put in, kept until it is moved otherwise.
-    platform::FramePlacement m_placement{*this};
+    platform::WindowPlacement m_placement;
 };
 
 // The monitor window; set while a TForm1 is being built, before its start-up runs.

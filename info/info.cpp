@@ -3,8 +3,6 @@
 #include "platform/widgets/fonts.h"
 
 #include <QKeyEvent>
-#include <QScreen>
-#include <QShowEvent>
 
 namespace {
 
@@ -18,7 +16,9 @@ constexpr int kWindowFontHeight = 13;
 
 } // namespace
 
-TInfoFenster::TInfoFenster(QWidget* parent) : QDialog(parent, kFrame)
+TInfoFenster::TInfoFenster(QWidget* parent, const platform::Screen* screen)
+    : QDialog(parent, kFrame), m_screen(screen ? screen : &m_primaryScreen),
+      m_placement(*this, *m_screen)
 {
     setupUi(this);
     setFixedSize(size());
@@ -64,28 +64,26 @@ bool TInfoFenster::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
-void TInfoFenster::showEvent(QShowEvent* event)
+void TInfoFenster::learnFrameFrom(const platform::WindowPlacement& placement)
 {
-    QDialog::showEvent(event);
-    if (!event->spontaneous())
+    m_placement.learnFrom(placement);
+}
+
+void TInfoFenster::setVisible(bool visible)
+{
+    // Placed before its native window is made: some window managers honour only the place a
+    // window was made at.
+    if (visible && !isVisible())
         centreOnScreen();
+    QDialog::setVisible(visible);
 }
 
 void TInfoFenster::centreOnScreen()
 {
-    const QScreen* where = screen();
-    if (!where)
-        return;
-    const QRect area = where->geometry();
-    m_placement.place([this, area](const QMargins& frame) {
+    m_placement.place([this](const QMargins& frame) {
+        const QRect area = m_screen->area().geometry;
         const QSize outer = size().grownBy(frame);
         return area.topLeft()
                + QPoint((area.width() - outer.width()) / 2, (area.height() - outer.height()) / 2);
     });
-}
-
-void TInfoFenster::moveEvent(QMoveEvent* event)
-{
-    QDialog::moveEvent(event);
-    m_placement.windowMoved();
 }

@@ -56,8 +56,8 @@ void TForm1::System1Click(QObject* /*Sender*/)
         // nothing runs a message, so the scroll timer never sees a half-filled list.
         QStringList& items = Marquee1->Items();
         items.clear();
-        readings.screen = system.screenSize();
-        readings.paletteSize = system.paletteSize();
+        readings.screen = primaryScreen().pixels();
+        readings.paletteSize = primaryScreen().paletteSize();
         items.append(sysinfo::systemLines(readings));
         items.append(sysinfo::processorLine(ProzessorTyp()));
     }

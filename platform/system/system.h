@@ -2,7 +2,6 @@
 // installed instance that the program reads through. Tests install a fake.
 #pragma once
 
-#include <QSize>
 #include <QString>
 
 #include <cstdint>
@@ -46,12 +45,6 @@ public:
     virtual unsigned freeSystemResources() = 0;
     // Windows-mode flags, of the kWinFlag bits below; kWinFlagCpu286 marks an 80286.
     virtual std::uint32_t winFlags() = 0;
-    // Width and height of a full-screen window's client area.
-    virtual QSize fullScreenClientArea() = 0;
-    // The primary screen's size in device pixels.
-    virtual QSize screenSize() = 0;
-    // Palette entries of the display; 0 on a display without a palette.
-    virtual int paletteSize() = 0;
     // The user's home directory.
     virtual QString windowsDirectory() = 0;
     // The directory that holds the loaded C library.

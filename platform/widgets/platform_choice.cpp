@@ -64,10 +64,4 @@ QString styleToShow(const QString& requested, const QStringList& available)
     return QStringLiteral("Fusion");
 }
 
-void preferPlainImageTransfer()
-{
-    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
-        qputenv("QT_XCB_NO_MITSHM", "1");
-}
-
 } // namespace platform

@@ -27,12 +27,6 @@ bool hasPlatformArgument(int argc, const char* const* argv);
 // runs before the application object is built.
 void chooseDisplayPlatform(int argc, const char* const* argv);
 
-// Has X11 painting go through the display connection rather than shared memory, unless the user
-// chose otherwise (QT_XCB_NO_MITSHM). The window repaints a few small panels every two seconds:
-// shared memory saves no copying worth having there, and every shared-memory image costs a
-// completion event that wakes the program; without them it wakes about a quarter as often.
-void preferPlainImageTransfer();
-
 // The style the user chose where Qt looks for it: the last "-style name" or "-style=name" on the
 // command line (also with two dashes), else QT_STYLE_OVERRIDE; empty when there is none. Runs on
 // the arguments before the application object takes its own out of them.

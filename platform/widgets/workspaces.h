@@ -1,5 +1,6 @@
 // Keeping a top-level window on every workspace of the desktop. Qt has no such window property,
-// so on X11 the window asks the window manager itself; elsewhere this does nothing.
+// so on X11 the window gives the window manager the hints itself before each showing; elsewhere
+// this does nothing.
 #pragma once
 
 class QWidget;

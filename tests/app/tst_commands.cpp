@@ -2,6 +2,7 @@
 #include "app/farbe.h"
 #include "app/placement.h"
 #include "app/tform1.h"
+#include "fakes/fake_screen.h"
 #include "fakes/fake_system.h"
 #include "support/current_directory.h"
 #include "support/modal.h"
@@ -108,31 +109,119 @@ private Q_SLOTS:
         QCOMPARE(placement::bottomRight(fullScreen, outer), framePos);
     }
 
+    // The right and bottom edges of what windows may take, less the caption bar at the bottom.
+    void fullScreenClientArea_data()
+    {
+        QTest::addColumn<QRect>("available");
+        QTest::addColumn<int>("caption");
+        QTest::addColumn<QSize>("area");
+        QTest::newRow("panel at the bottom") << QRect(0, 0, 1280, 984) << 22 << QSize(1280, 962);
+        QTest::newRow("panels left and top")
+            << QRect(48, 24, 1232, 1000) << 22 << QSize(1280, 1002);
+        QTest::newRow("not framed") << QRect(0, 0, 1024, 768) << 0 << QSize(1024, 768);
+        QTest::newRow("second screen on the right")
+            << QRect(1920, 0, 1280, 1024) << 30 << QSize(3200, 994);
+        QTest::newRow("caption taller than the screen")
+            << QRect(0, 0, 100, 10) << 30 << QSize(100, 0);
+    }
+    void fullScreenClientArea()
+    {
+        QFETCH(QRect, available);
+        QFETCH(int, caption);
+        QTEST(placement::fullScreenClientArea(available, caption), "area");
+    }
+
     void corners()
     {
         fakes::ScopedFakeSystem fake;
-        fake->fullScreen = QSize(1280, 1002);
-        TForm1 form;
+        fakes::FakeScreen screen;
+        TForm1 form(nullptr, &screen);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         // The offscreen platform gives shown windows a frame, so the outer size is larger.
         const QSize outer = form.frameGeometry().size();
-        QVERIFY(outer.width() > 162 && outer.height() > 94);
+        const int caption = form.geometry().top() - form.frameGeometry().top();
+        QVERIFY(outer.width() > 162 && outer.height() > 94 && caption > 0);
         QCOMPARE(form.size(), QSize(162, 94));
 
         // Start-up placed the window before its frame was known; it is placed again for it.
         QCOMPARE(form.frameGeometry().topLeft(),
-                 QPoint(1280 - outer.width() - 20, 1002 - outer.height()));
+                 QPoint(1280 - outer.width() - 20, 1004 - caption - outer.height()));
         form.Obenlinks1->trigger();
         QCOMPARE(form.frameGeometry().topLeft(), QPoint(0, 0));
         form.Untenrechts1->trigger();
         QCOMPARE(form.frameGeometry().topLeft(),
-                 QPoint(1280 - outer.width() - 20, 1002 - outer.height()));
-        // The corner follows the full-screen area as it is at the time of the command.
-        fake->fullScreen = QSize(800, 600);
+                 QPoint(1280 - outer.width() - 20, 1004 - caption - outer.height()));
+        // The corner follows the screen as it is at the time of the command: a screen of another
+        // size, the primary screen on the right of another, a panel at the top.
+        screen.areaValue = {QRect(0, 0, 800, 600), QRect(0, 0, 800, 600)};
         form.Untenrechts1->trigger();
         QCOMPARE(form.frameGeometry().topLeft(),
-                 QPoint(800 - outer.width() - 20, 600 - outer.height()));
+                 QPoint(800 - outer.width() - 20, 600 - caption - outer.height()));
+        screen.areaValue = {QRect(1280, 0, 1024, 768), QRect(1280, 30, 1024, 738)};
+        form.Untenrechts1->trigger();
+        QCOMPARE(form.frameGeometry().topLeft(),
+                 QPoint(2304 - outer.width() - 20, 768 - caption - outer.height()));
+        form.Obenlinks1->trigger();
+        QCOMPARE(form.frameGeometry().topLeft(), QPoint(1280, 0));
+    }
+
+    // A change of the screen puts a window no longer wholly on what windows may take back at the
+    // corner it was last put at; a window moved elsewhere that is still wholly there stays.
+    void screenChanges_data()
+    {
+        QTest::addColumn<bool>("topLeft");
+        QTest::addColumn<QPoint>("movedTo"); // by the user, after the corner; (-1, -1): not moved
+        QTest::addColumn<QRect>("newScreen");
+        QTest::addColumn<QRect>("newAvailable");
+        QTest::addColumn<bool>("putBack");
+        const QPoint stays(-1, -1);
+        const QRect small(0, 0, 800, 600);
+        QTest::newRow("bottom-right, screen shrinks") << false << stays << small << small << true;
+        QTest::newRow("top-left, screen shrinks") << true << stays << small << small << false;
+        QTest::newRow("top-left, a panel at the top")
+            << true << stays << QRect(0, 0, 1280, 1024) << QRect(0, 40, 1280, 984) << true;
+        QTest::newRow("moved, still on the smaller screen")
+            << false << QPoint(300, 200) << small << small << false;
+        QTest::newRow("moved, partly off the smaller screen")
+            << false << QPoint(700, 200) << small << small << true;
+        QTest::newRow("bottom-right, the screen grows")
+            << false << stays << QRect(0, 0, 1920, 1080) << QRect(0, 0, 1920, 1080) << false;
+        QTest::newRow("bottom-right, the primary moves to the right")
+            << false << stays << QRect(1280, 0, 1280, 1024) << QRect(1280, 0, 1280, 1024) << true;
+    }
+    void screenChanges()
+    {
+        QFETCH(bool, topLeft);
+        QFETCH(QPoint, movedTo);
+        QFETCH(QRect, newScreen);
+        QFETCH(QRect, newAvailable);
+        QFETCH(bool, putBack);
+        fakes::ScopedFakeSystem fake;
+        fakes::FakeScreen screen;
+        TForm1 form(nullptr, &screen);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        if (topLeft)
+            form.Obenlinks1->trigger();
+        if (movedTo != QPoint(-1, -1)) {
+            form.move(movedTo);
+            QCOMPARE(form.frameGeometry().topLeft(), movedTo);
+        }
+        const QPoint before = form.frameGeometry().topLeft();
+        const QSize outer = form.frameGeometry().size();
+        const int caption = form.geometry().top() - form.frameGeometry().top();
+
+        screen.change({newScreen, newAvailable});
+        const QRect newArea = newAvailable;
+        const QPoint corner =
+            topLeft ? newScreen.topLeft()
+                    : QPoint(newArea.x() + newArea.width() - outer.width() - 20,
+                             newArea.y() + newArea.height() - caption - outer.height());
+        QCOMPARE(form.frameGeometry().topLeft(), putBack ? corner : before);
+        // Back at the bottom-right, the whole window is on what windows may take; the top-left
+        // corner is the screen's own, panel or not.
+        QVERIFY(!putBack || topLeft || newArea.contains(form.frameGeometry()));
     }
 
     void colourDialogOkSavesAndCancelLeavesAlone()

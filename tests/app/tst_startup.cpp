@@ -2,6 +2,7 @@
 // pictures, the faces on the window's colour, the saved colour, the corner, the reference value,
 // and the failure path of a bad settings line.
 #include "app/tform1.h"
+#include "fakes/fake_screen.h"
 #include "fakes/fake_system.h"
 #include "platform/widgets/application.h"
 #include "platform/widgets/image.h"
@@ -57,7 +58,7 @@ private:
         bool formHidden = false;
     };
     // Builds a window and records the message box its start-up shows.
-    static Report buildAnsweringReport(std::unique_ptr<TForm1>& form)
+    static Report buildAnsweringReport(std::unique_ptr<TForm1>& form, platform::Screen* screen)
     {
         Report report;
         const testing::NextModal answer([&report](QWidget* modal) {
@@ -71,7 +72,7 @@ private:
             report.formHidden = Form1 && !Form1->isVisible();
             box->button(QMessageBox::Ok)->click();
         });
-        form = std::make_unique<TForm1>();
+        form = std::make_unique<TForm1>(nullptr, screen);
         return report;
     }
 
@@ -287,8 +288,9 @@ private Q_SLOTS:
     {
         fakes::ScopedFakeSystem fake;
         fake->freeBytes = 123456789;
-        fake->fullScreen = QSize(1280, 1004);
-        TForm1 form;
+        fakes::FakeScreen screen;
+        screen.areaValue = {QRect(0, 0, 1280, 1024), QRect(0, 0, 1280, 1004)};
+        TForm1 form(nullptr, &screen);
         QCOMPARE(form.color(), platform::clBtnFace);
         QCOMPARE(Referenzwert, qint64(123456789));
         QCOMPARE(WinFlags, fake->flags);
@@ -336,9 +338,10 @@ private Q_SLOTS:
         QFETCH(QString, message);
         writeSettings(bytes);
         fakes::ScopedFakeSystem fake;
-        fake->fullScreen = QSize(1280, 1004);
+        fakes::FakeScreen screen;
+        screen.areaValue = {QRect(0, 0, 1280, 1024), QRect(0, 0, 1280, 1004)};
         std::unique_ptr<TForm1> form;
-        const Report report = buildAnsweringReport(form);
+        const Report report = buildAnsweringReport(form, &screen);
         QCOMPARE(report.text, message);
         QCOMPARE(report.title, platform::Application::programTitle());
         QCOMPARE(report.format, Qt::PlainText);

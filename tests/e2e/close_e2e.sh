@@ -72,8 +72,10 @@ check "it is centred on the screen (frame centre x2 = $frame_cx, $frame_cy)" \
            [ \$(( $frame_cy - $screen_h )) -ge -1 ] && [ \$(( $frame_cy - $screen_h )) -le 1 ]"
 check "it stays on top as the monitor does" \
     sh -c "xprop -id $id _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE"
-check "it belongs to the monitor window" \
-    sh -c "xprop -id $id WM_TRANSIENT_FOR | grep -q \"$(printf '0x%x' "$win")\""
+# A dialog of all the program's windows: transient for their group, the monitor's client leader.
+leader=$(xprop -id "$win" WM_CLIENT_LEADER | sed -n 's/.*# //p')
+check "it belongs to the program's windows ($leader)" \
+    sh -c "[ -n '$leader' ] && xprop -id $id WM_TRANSIENT_FOR | grep -q '# $leader\$'"
 stacking=$(xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //' | tr -d ',')
 above=$(awk -v a="$(printf '0x%x' "$win")" -v b="$(printf '0x%x' "$id")" '{
     for (i = 1; i <= NF; ++i) { if ($i == a) pa = i; if ($i == b) pb = i }

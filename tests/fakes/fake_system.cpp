@@ -40,18 +40,6 @@ void FakeSystem::reportRead(const QString& reading)
         onReportRead(reading);
 }
 
-QSize FakeSystem::screenSize()
-{
-    reportRead(QStringLiteral("screenSize"));
-    return screen;
-}
-
-int FakeSystem::paletteSize()
-{
-    reportRead(QStringLiteral("paletteSize"));
-    return palette;
-}
-
 QString FakeSystem::windowsDirectory()
 {
     reportRead(QStringLiteral("windowsDirectory"));

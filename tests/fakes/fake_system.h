@@ -42,9 +42,6 @@ public:
     unsigned resources = 80;
     QList<unsigned> resourcesQueue;
     std::uint32_t flags = 0x0029;
-    QSize fullScreen{1024, 748};
-    QSize screen{1024, 768};
-    int palette = 0;
     QString windowsDir = QStringLiteral("/home/anna");
     QString systemDir = QStringLiteral("/usr/lib/x86_64-linux-gnu");
     FakeProcessor cpu;
@@ -59,14 +56,11 @@ public:
     std::uint64_t freeSpace() override;
     unsigned freeSystemResources() override;
     std::uint32_t winFlags() override { return flags; }
-    QSize fullScreenClientArea() override { return fullScreen; }
-    QSize screenSize() override;
-    int paletteSize() override;
     QString windowsDirectory() override;
     QString systemDirectory() override;
     platform::Processor& processor() override { return cpu; }
 
-private:
+    // Records a reading of the report, and tells onReportRead.
     void reportRead(const QString& reading);
 };
 

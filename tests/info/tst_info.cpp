@@ -258,8 +258,9 @@ private Q_SLOTS:
             window->close();
         });
         form.Info1Click(form.Info1);
-        // Transient for the monitor window, which stays on top itself.
-        QCOMPARE(owner, &form);
+        // The application's, as a dialog of all the program's windows, kept on top as the monitor
+        // window is.
+        QCOMPARE(owner, nullptr);
         QVERIFY(onTop);
         QVERIFY(modal);
     }

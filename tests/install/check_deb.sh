@@ -80,10 +80,12 @@ dependency_count() {
     done <<<"$dependencies"
     echo "$count"
 }
-for needed in libqt6widgets6 libqt6gui6 libqt6core6 libc6 libstdc++6 qt6-qpa-plugins \
-    "qt6-base-abi (= $(dpkg-query -W -f='${Version}' qt6-base-dev | sed 's/[-+].*//'))" qt6-translations-l10n "fonts-liberation2 | fonts-dejavu-core"; do
+for needed in libqt6widgets6 libqt6gui6 libqt6core6 libxcb1 libxcb-randr0 libc6 libstdc++6 \
+    qt6-qpa-plugins qt6-translations-l10n "fonts-liberation2 | fonts-dejavu-core"; do
     check "depends on $needed once" test "$(dependency_count "$needed")" -eq 1
 done
+# Qt's public interface only: any build of the Qt libraries the package depends on serves.
+check "bound to no one Qt build (qt6-base-abi)" test "$(dependency_count qt6-base-abi)" -eq 0
 repeated=$(sed 's/ (.*//' <<<"$dependencies" | sort | uniq -d)
 check "no package named twice${repeated:+ ($repeated)}" test -z "$repeated"
 

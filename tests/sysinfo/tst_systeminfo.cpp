@@ -1,6 +1,7 @@
 // The system-information command: the marquee shown and painted before its lines are built, the
 // ten lines of a fake system, a command during a pass, the next pass, and a failed fill.
 #include "app/tform1.h"
+#include "fakes/fake_screen.h"
 #include "fakes/fake_system.h"
 #include "platform/widgets/canvas.h"
 #include "support/current_directory.h"
@@ -70,6 +71,8 @@ class SystemInfoTest : public QObject {
 
 private:
     testing::TemporaryCurrentDirectory m_dir;
+    // The screen every window of a case reads.
+    fakes::FakeScreen m_screen;
 
     static void showAndWait(TForm1& form)
     {
@@ -94,11 +97,17 @@ private Q_SLOTS:
         QVERIFY(m_dir.isValid());
         QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     }
+    void init()
+    {
+        m_screen.pixelsValue = QSize(1024, 768);
+        m_screen.palette = 0;
+        m_screen.system = nullptr;
+    }
 
     void marqueeAsLaidOut()
     {
         fakes::ScopedFakeSystem fake;
-        TForm1 form;
+        TForm1 form(nullptr, &m_screen);
         TMarquee* marquee = form.Marquee1;
         QVERIFY(marquee);
         QCOMPARE(marquee->geometry(), QRect(4, 28, 153, 61));
@@ -126,14 +135,14 @@ private Q_SLOTS:
     void reportOfAFakeSystem()
     {
         fakes::ScopedFakeSystem fake;
-        fake->screen = QSize(1024, 768);
-        fake->palette = 0;
+        m_screen.pixelsValue = QSize(1024, 768);
+        m_screen.palette = 0;
         const QString longest = u'/' + QString(253, u'w');
         fake->windowsDir = longest;
         fake->systemDir = longest + QStringLiteral("/cut");
         fake->cpu.flagsRegister = false;
         fake->cpu.machine = QStringLiteral("a machine name of far more than forty characters");
-        TForm1 form;
+        TForm1 form(nullptr, &m_screen);
         showAndWait(form);
         form.System1->trigger();
 
@@ -154,7 +163,7 @@ private Q_SLOTS:
         fakes::ScopedFakeSystem fake;
         fake->windowsDir.clear();
         fake->cpu.leaf1Eax = 0x0500;
-        TForm1 form;
+        TForm1 form(nullptr, &m_screen);
         showAndWait(form);
         form.System1->trigger();
         const QStringList& items = form.Marquee1->Items();
@@ -171,7 +180,8 @@ private Q_SLOTS:
     void stepsInOrder()
     {
         fakes::ScopedFakeSystem fake;
-        TForm1 form;
+        m_screen.system = &*fake;
+        TForm1 form(nullptr, &m_screen);
         showAndWait(form);
         TMarquee& marquee = *form.Marquee1;
         marquee.Items() = QStringList{QStringLiteral("old")};
@@ -203,7 +213,8 @@ private Q_SLOTS:
     void paintsItsOwnWindow()
     {
         fakes::ScopedFakeSystem fake;
-        TForm1 form;
+        m_screen.system = &*fake;
+        TForm1 form(nullptr, &m_screen);
         showAndWait(form);
         TForm1 later;
         showAndWait(later);
@@ -224,7 +235,7 @@ private Q_SLOTS:
     void marqueeCoversTheFaceWhileItScrolls()
     {
         fakes::ScopedFakeSystem fake;
-        TForm1 form;
+        TForm1 form(nullptr, &m_screen);
         showAndWait(form);
         const QImage before = onScreen(form);
         QCOMPARE(before.pixelColor(kInLabel1), kLabelRed);
@@ -259,7 +270,7 @@ private Q_SLOTS:
     void commandDuringAPass()
     {
         fakes::ScopedFakeSystem fake;
-        TForm1 form;
+        TForm1 form(nullptr, &m_screen);
         showAndWait(form);
         TMarquee& marquee = *form.Marquee1;
         const HideCounter hides(&marquee);
@@ -271,7 +282,7 @@ private Q_SLOTS:
             marquee.TimerTick(nullptr);
         QCOMPARE(marquee.ScrollPos(), 40);
 
-        fake->screen = QSize(800, 600);
+        m_screen.pixelsValue = QSize(800, 600);
         fake->windowsDir = QStringLiteral("/home/bernd");
         fake->cpu.leaf1Eax = 0x0F00;
         form.System1->trigger();
@@ -296,7 +307,7 @@ private Q_SLOTS:
     void commandAfterThePassStartsANewOne()
     {
         fakes::ScopedFakeSystem fake;
-        TForm1 form;
+        TForm1 form(nullptr, &m_screen);
         showAndWait(form);
         TMarquee& marquee = *form.Marquee1;
         QSignalSpy done(&marquee, &TMarquee::OnDone);
@@ -305,7 +316,7 @@ private Q_SLOTS:
         QCOMPARE(tickToEnd(marquee), ticksOfPass(10, marquee.LineHeight(), marquee.height()));
         QVERIFY(marquee.isHidden());
 
-        fake->palette = 256;
+        m_screen.palette = 256;
         form.System1->trigger();
         QVERIFY(marquee.isVisible());
         QVERIFY(marquee.Active());
@@ -321,7 +332,7 @@ private Q_SLOTS:
     void windowDestroyedDuringAPass()
     {
         fakes::ScopedFakeSystem fake;
-        auto form = std::make_unique<TForm1>();
+        auto form = std::make_unique<TForm1>(nullptr, &m_screen);
         showAndWait(*form);
         form->System1->trigger();
         QVERIFY(form->Marquee1->Active());
@@ -343,7 +354,8 @@ private Q_SLOTS:
     {
         QFETCH(QString, failing);
         fakes::ScopedFakeSystem fake;
-        TForm1 form;
+        m_screen.system = &*fake;
+        TForm1 form(nullptr, &m_screen);
         showAndWait(form);
         TMarquee& marquee = *form.Marquee1;
         fake->onReportRead = [&](const QString& reading) {
@@ -368,7 +380,7 @@ private Q_SLOTS:
     {
         // A marquee that can't start its pass stays in view, with no done event to hide it.
         fakes::ScopedFakeSystem fake;
-        TForm1 form;
+        TForm1 form(nullptr, &m_screen);
         showAndWait(form);
         TMarquee& marquee = *form.Marquee1;
         marquee.resize(153, TMarquee::kMaxPictureRows / 2);

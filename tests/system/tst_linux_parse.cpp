@@ -1,6 +1,5 @@
-// The pure parts of the Linux readings: the kernel's text files, the percentage and room
-// arithmetic, and the screen arithmetic, each fed with literal input.
-#include "platform/system/common/screen.h"
+// The pure parts of the Linux readings: the kernel's text files and the percentage and room
+// arithmetic, each fed with literal input.
 #include "platform/system/linux/measures.h"
 #include "platform/system/linux/parse.h"
 
@@ -332,76 +331,6 @@ private Q_SLOTS:
         const auto share = platform::kernel::memoryFreeShare(
             free, total, limit == kNone ? std::nullopt : std::optional<std::uint64_t>(limit));
         QCOMPARE(share ? int(*share) : -1, percent);
-    }
-
-    // Device pixels in, window coordinates out: at a scale other than 1 an edge inside a window
-    // pixel is taken at that pixel's start, so the window's last pixel is still on the screen.
-    void clientAreaBelowCaption_data()
-    {
-        QTest::addColumn<QRect>("available");
-        QTest::addColumn<int>("caption");
-        QTest::addColumn<QPoint>("origin");
-        QTest::addColumn<qreal>("scale");
-        QTest::addColumn<QSize>("area");
-        const QPoint atZero(0, 0);
-        QTest::newRow("panel at the bottom")
-            << QRect(0, 0, 1280, 984) << 22 << atZero << 1.0 << QSize(1280, 962);
-        QTest::newRow("panels left and top")
-            << QRect(48, 24, 1232, 1000) << 22 << atZero << 1.0 << QSize(1280, 1002);
-        QTest::newRow("not framed yet")
-            << QRect(0, 0, 1024, 768) << 0 << atZero << 1.0 << QSize(1024, 768);
-        QTest::newRow("second screen on the right")
-            << QRect(1920, 0, 1280, 1024) << 30 << QPoint(1920, 0) << 1.0 << QSize(3200, 994);
-        QTest::newRow("caption taller than screen")
-            << QRect(0, 0, 100, 10) << 30 << atZero << 1.0 << QSize(100, 0);
-        QTest::newRow("1.25") << QRect(0, 0, 1280, 1024) << 0 << atZero << 1.25 << QSize(1024, 819);
-        QTest::newRow("1.5, edges inside a pixel")
-            << QRect(0, 0, 1280, 1024) << 0 << atZero << 1.5 << QSize(853, 682);
-        QTest::newRow("1.5, edges on a pixel")
-            << QRect(0, 0, 1200, 900) << 0 << atZero << 1.5 << QSize(800, 600);
-        QTest::newRow("1.5 with a caption")
-            << QRect(0, 0, 1280, 1024) << 30 << atZero << 1.5 << QSize(853, 662);
-        QTest::newRow("2 on a second screen")
-            << QRect(1280, 0, 2560, 1440) << 40 << QPoint(1280, 0) << 2.0 << QSize(2560, 700);
-        QTest::newRow("2 with a panel at the top")
-            << QRect(1280, 48, 2560, 1392) << 40 << QPoint(1280, 0) << 2.0 << QSize(2560, 700);
-        QTest::newRow("3") << QRect(0, 0, 1280, 1024) << 0 << atZero << 3.0 << QSize(426, 341);
-    }
-    void clientAreaBelowCaption()
-    {
-        QFETCH(QRect, available);
-        QFETCH(int, caption);
-        QFETCH(QPoint, origin);
-        QFETCH(qreal, scale);
-        QTEST(platform::screen::clientAreaBelowCaption(available, caption, origin, scale), "area");
-    }
-
-    void paletteEntries_data()
-    {
-        QTest::addColumn<int>("depth");
-        QTest::addColumn<int>("entries");
-        QTest::newRow("1") << 1 << 2;
-        QTest::newRow("4") << 4 << 16;
-        QTest::newRow("8") << 8 << 256;
-        QTest::newRow("15") << 15 << 0;
-        QTest::newRow("16") << 16 << 0;
-        QTest::newRow("24") << 24 << 0;
-        QTest::newRow("32") << 32 << 0;
-        QTest::newRow("unknown") << 0 << 0;
-    }
-    void paletteEntries()
-    {
-        QFETCH(int, depth);
-        QTEST(platform::screen::paletteEntries(depth), "entries");
-    }
-
-    // This suite runs without a GUI application, so there is no screen to read.
-    void noScreenGivesZeros()
-    {
-        QCOMPARE(platform::screen::primaryFullScreenClientArea(), QSize(0, 0));
-        QCOMPARE(platform::screen::primaryScreenPixels(), QSize(0, 0));
-        QCOMPARE(platform::screen::primaryPaletteSize(), 0);
-        QCOMPARE(platform::screen::captionHeight(), 0);
     }
 };
 

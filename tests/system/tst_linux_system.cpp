@@ -319,42 +319,6 @@ private Q_SLOTS:
         QVERIFY(!withoutOne->processor().machineName().isEmpty());
     }
 
-    // The caption bar is the top frame margin of the program's visible framed windows; the
-    // offscreen platform frames every window but a frameless one with 2 pixels all round.
-    void fullScreenClientAreaReachesAvailableEdges()
-    {
-        const QScreen* screen = QGuiApplication::primaryScreen();
-        QVERIFY(screen);
-        const QRect available = screen->availableGeometry();
-        const QSize edges(available.x() + available.width(), available.y() + available.height());
-        const auto system = platform::makeNativeSystem();
-        QCOMPARE(system->fullScreenClientArea(), edges);
-
-        QWindow frameless;
-        frameless.setFlags(Qt::FramelessWindowHint);
-        frameless.show();
-        QCOMPARE(system->fullScreenClientArea(), edges);
-
-        QWindow framed;
-        framed.show();
-        const int caption = framed.frameMargins().top();
-        QVERIFY(caption > 0);
-        QCOMPARE(system->fullScreenClientArea(), edges - QSize(0, caption));
-
-        framed.hide();
-        QCOMPARE(system->fullScreenClientArea(), edges);
-    }
-
-    void screenSizeAndPalette()
-    {
-        const QScreen* screen = QGuiApplication::primaryScreen();
-        QVERIFY(screen);
-        const auto system = platform::makeNativeSystem();
-        QCOMPARE(system->screenSize(), screen->geometry().size() * screen->devicePixelRatio());
-        QVERIFY(screen->depth() > 8);
-        QCOMPARE(system->paletteSize(), 0);
-    }
-
     void nativeMemoryReadings()
     {
         const auto system = platform::makeNativeSystem();

@@ -45,10 +45,6 @@ private Q_SLOTS:
         addReading("freeSpace", std::uint64_t(0), [](System& s) { return s.freeSpace(); });
         addReading("freeSystemResources", 0u, [](System& s) { return s.freeSystemResources(); });
         addReading("winFlags", std::uint32_t(0), [](System& s) { return s.winFlags(); });
-        addReading("fullScreenClientArea", QSize(0, 0),
-                   [](System& s) { return s.fullScreenClientArea(); });
-        addReading("screenSize", QSize(0, 0), [](System& s) { return s.screenSize(); });
-        addReading("paletteSize", 0, [](System& s) { return s.paletteSize(); });
         addReading("windowsDirectory", none, [](System& s) { return s.windowsDirectory(); });
         addReading("systemDirectory", none, [](System& s) { return s.systemDirectory(); });
         addReading("hasFlagsRegister", false,

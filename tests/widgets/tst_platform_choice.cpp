@@ -1,5 +1,5 @@
 // The display platform the program asks Qt for: X11 through XWayland on a Wayland session, unless
-// the user named a platform, elsewhere Qt's own choice; and painting without shared-memory images.
+// the user named a platform, elsewhere Qt's own choice.
 #include "platform/widgets/platform_choice.h"
 #include "support/command_line.h"
 #include "support/environment.h"
@@ -94,24 +94,6 @@ private Q_SLOTS:
         const char* argv[] = {"lumirett"};
         platform::chooseDisplayPlatform(1, argv);
         QCOMPARE(qgetenv("QT_QPA_PLATFORM"), after);
-    }
-
-    // Painting without shared-memory images, unless the user chose otherwise.
-    void plainImageTransfer_data()
-    {
-        QTest::addColumn<QByteArray>("given"); // null: unset
-        QTest::addColumn<QByteArray>("result");
-        QTest::newRow("unset") << QByteArray() << QByteArray("1");
-        QTest::newRow("user keeps shared memory") << QByteArray("0") << QByteArray("0");
-        QTest::newRow("user turned it off") << QByteArray("1") << QByteArray("1");
-    }
-    void plainImageTransfer()
-    {
-        QFETCH(QByteArray, given);
-        QFETCH(QByteArray, result);
-        const ScopedVariable variable("QT_XCB_NO_MITSHM", given);
-        platform::preferPlainImageTransfer();
-        QCOMPARE(qgetenv("QT_XCB_NO_MITSHM"), result);
     }
 };
 

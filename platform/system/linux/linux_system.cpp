@@ -1,7 +1,6 @@
 #include "platform/system/linux/linux_system.h"
 
 #include "platform/system/common/directories.h"
-#include "platform/system/common/screen.h"
 #include "platform/system/cpu/native_processor.h"
 #include "platform/system/linux/file_tree.h"
 #include "platform/system/linux/measures.h"
@@ -65,9 +64,6 @@ public:
     }
 
     std::uint32_t winFlags() override { return kLinuxWinFlags; }
-    QSize fullScreenClientArea() override { return screen::primaryFullScreenClientArea(); }
-    QSize screenSize() override { return screen::primaryScreenPixels(); }
-    int paletteSize() override { return screen::primaryPaletteSize(); }
     QString windowsDirectory() override { return directories::userHome(); }
     QString systemDirectory() override { return directories::cLibrary(); }
     Processor& processor() override { return *m_processor; }

@@ -18,9 +18,6 @@ public:
     std::uint64_t freeSpace() override { return 0; }
     unsigned freeSystemResources() override { return 0; }
     std::uint32_t winFlags() override { return 0; }
-    QSize fullScreenClientArea() override { return {0, 0}; }
-    QSize screenSize() override { return {0, 0}; }
-    int paletteSize() override { return 0; }
     QString windowsDirectory() override { return {}; }
     QString systemDirectory() override { return {}; }
     Processor& processor() override { return m_processor; }

@@ -1,6 +1,7 @@
-#include "platform/widgets/x11.h"
+#include "platform/x11/xcb_connection.h"
 
 #include <QGuiApplication>
+#include <QWindow>
 #include <QtGui/qguiapplication_platform.h>
 
 #include <cstdint>
@@ -12,6 +13,17 @@ xcb_connection_t* connection()
     const auto* app =
         qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     return app ? app->connection() : nullptr;
+}
+
+xcb_window_t rootWindow(xcb_connection_t* connection)
+{
+    return xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+}
+
+xcb_window_t windowOf(const QWindow& window)
+{
+    return window.handle() ? static_cast<xcb_window_t>(window.winId())
+                           : xcb_window_t{XCB_WINDOW_NONE};
 }
 
 xcb_atom_t atom(xcb_connection_t* connection, std::string_view name, bool onlyIfExists)
@@ -40,6 +52,15 @@ std::optional<bool> listHolds(xcb_connection_t* connection, xcb_window_t window,
         if (atoms[i] == wanted)
             return true;
     return false;
+}
+
+bool managerSupports(xcb_connection_t* connection, std::string_view hint)
+{
+    const xcb_atom_t supported = atom(connection, "_NET_SUPPORTED", true);
+    const xcb_atom_t wanted = atom(connection, hint, true);
+    if (supported == XCB_ATOM_NONE || wanted == XCB_ATOM_NONE)
+        return false;
+    return listHolds(connection, rootWindow(connection), supported, wanted).value_or(false);
 }
 
 } // namespace platform::x11

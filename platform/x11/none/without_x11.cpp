@@ -1,0 +1,56 @@
+// The X11 requests where the build has no xcb: there is no X server to ask, so every request
+// does nothing and every answer is nothing, as on any display platform but X11.
+#include "platform/x11/frames.h"
+#include "platform/x11/screen_pixels.h"
+#include "platform/x11/workspace_hints.h"
+
+#include <QWindow>
+
+namespace platform::x11 {
+
+FrameReports frameReports()
+{
+    return FrameReports::None;
+}
+
+bool askForFrame(const QWindow& /*window*/)
+{
+    return false;
+}
+
+std::optional<QMargins> reportedFrame(const QWindow& /*window*/)
+{
+    return std::nullopt;
+}
+
+std::optional<Framing> framing(const QWindow& /*window*/)
+{
+    return std::nullopt;
+}
+
+bool mapped(const QWindow& /*window*/)
+{
+    return false;
+}
+
+void askWherePut(const QWindow& /*window*/) {}
+
+class FrameEvents::Filter {};
+
+FrameEvents::FrameEvents(QWindow& window) : QObject(&window) {}
+
+FrameEvents::~FrameEvents() = default;
+
+bool FrameEvents::mapped() const
+{
+    return false;
+}
+
+void hintEveryWorkspace(const QWindow& /*window*/) {}
+
+std::optional<ScreenPixels> screenPixels(const QString& /*name*/)
+{
+    return std::nullopt;
+}
+
+} // namespace platform::x11

@@ -1,0 +1,75 @@
+#!/usr/bin/env python3
+"""Fails where the source tree breaks its layers: a file that includes a header of a layer above
+its own, a file outside platform/x11/ that includes xcb, or any file that includes one of Qt's
+private headers. Names each such include with its file and line.
+
+The layers, lowest first (a layer may include its own headers and those of the layers below):
+  runtime   platform/runtime
+  system    platform/system
+  x11       platform/x11
+  widgets   platform/widgets
+  app       controls, resources, app, sysinfo, info
+Tests, benchmarks and fuzz targets stand above every layer.
+
+usage: scripts/check_layers.py [source dir]
+"""
+import re
+import sys
+from pathlib import Path
+
+LAYERS = [
+    ("runtime", ["platform/runtime"]),
+    ("system", ["platform/system"]),
+    ("x11", ["platform/x11"]),
+    ("widgets", ["platform/widgets"]),
+    ("app", ["controls", "resources", "app", "sysinfo", "info"]),
+]
+ABOVE_ALL = ["tests", "bench", "fuzz"]
+X11_FOLDER = "platform/x11/"
+SOURCES = (".cpp", ".h")
+
+INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
+PRIVATE_QT = re.compile(r"(^|/)(qpa|private)/|_p\.h$")
+
+
+def layer_of(path):
+    for rank, (_, folders) in enumerate(LAYERS):
+        if any(path == folder or path.startswith(folder + "/") for folder in folders):
+            return rank
+    if any(path.startswith(folder + "/") for folder in ABOVE_ALL):
+        return len(LAYERS)
+    return None
+
+
+def problems(root):
+    for file in sorted(root.rglob("*")):
+        relative = file.relative_to(root).as_posix()
+        if file.suffix not in SOURCES or relative.startswith("build") or "/." in "/" + relative:
+            continue
+        own = layer_of(relative)
+        for number, line in enumerate(file.read_text(errors="replace").splitlines(), 1):
+            match = INCLUDE.match(line)
+            if not match:
+                continue
+            quote, header = match.groups()
+            where = f"{relative}:{number}: {line.strip()}"
+            if header.startswith("xcb/") and not relative.startswith(X11_FOLDER):
+                yield f"{where}: xcb outside {X11_FOLDER}"
+            if quote == "<" and PRIVATE_QT.search(header):
+                yield f"{where}: a private Qt header"
+            if quote == '"' and own is not None:
+                included = layer_of(header)
+                if included is not None and included > own:
+                    yield f"{where}: {LAYERS[own][0]} includes the {LAYERS[included][0]} layer"
+
+
+def main(argv):
+    root = Path(argv[1] if len(argv) > 1 else Path(__file__).resolve().parent.parent)
+    found = list(problems(root))
+    for problem in found:
+        print(problem, file=sys.stderr)
+    return 1 if found else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
