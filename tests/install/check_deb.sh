@@ -98,6 +98,8 @@ for needed in libqt6widgets6 libqt6gui6 libqt6core6 libc6 libstdc++6 qt6-qpa-plu
 done
 repeated=$(sed 's/ (.*//' <<<"$dependencies" | sort | uniq -d)
 check "no package named twice${repeated:+ ($repeated)}" test -z "$repeated"
+# Qt's Wayland platform, which the program falls back to in a Wayland session without XWayland.
+check "recommends qt6-wayland" test "$(field Recommends)" = qt6-wayland
 
 contents=$(dpkg-deb -c "$deb" | awk '{print $NF}')
 for path in ./usr/bin/lumirett ./usr/share/applications/$app_id.desktop \
