@@ -32,7 +32,8 @@ QString enterSettingsFolder()
     switch (entry.outcome) {
     case platform::FolderEntry::Outcome::Entered: return {};
     case platform::FolderEntry::Outcome::OtherOwner:
-        return QStringLiteral("the settings folder %1, or a link on its way, belongs to another user")
+        return QStringLiteral(
+                   "the settings folder %1, or a link on its way, belongs to another user")
                    .arg(folder)
                + staying;
     case platform::FolderEntry::Outcome::Failed: break;

@@ -42,7 +42,8 @@ QString missingPlatform(const QByteArray& name, const QStringList& installed)
 std::optional<QString> x11Problem(const PlatformRequest& request, const PlatformProbes& probes)
 {
     if (request.x11Display.isEmpty())
-        return QStringLiteral("no display: DISPLAY is not set (name one in DISPLAY or with -display)");
+        return QStringLiteral(
+            "no display: DISPLAY is not set (name one in DISPLAY or with -display)");
     if (probes.x11DisplayOpens(request.x11Display))
         return std::nullopt;
     return QStringLiteral("cannot open display %1 (name another %2)")
@@ -106,15 +107,9 @@ QString debianPackageOf(const QByteArray& platform)
         const char* platform;
         const char* package;
     } packages[] = {
-        {"xcb", "libqt6gui6"},
-        {"offscreen", "libqt6gui6"},
-        {"minimal", "libqt6gui6"},
-        {"linuxfb", "libqt6gui6"},
-        {"vkkhrdisplay", "libqt6gui6"},
-        {"eglfs", "libqt6opengl6"},
-        {"minimalegl", "libqt6opengl6"},
-        {"vnc", "qt6-qpa-plugins"},
-        {"wayland", "qt6-wayland"},
+        {"xcb", "libqt6gui6"},           {"offscreen", "libqt6gui6"},    {"minimal", "libqt6gui6"},
+        {"linuxfb", "libqt6gui6"},       {"vkkhrdisplay", "libqt6gui6"}, {"eglfs", "libqt6opengl6"},
+        {"minimalegl", "libqt6opengl6"}, {"vnc", "qt6-qpa-plugins"},     {"wayland", "qt6-wayland"},
         {"wayland-egl", "qt6-wayland"},
     };
     for (const auto& entry : packages)

@@ -14,12 +14,12 @@ namespace platform {
 
 // What the platforms depend on, read from the command line and the environment.
 struct PlatformRequest {
-    QByteArray platforms;           // Qt's list: "xcb", "xcb;wayland", "wayland:option"
-    QStringList pluginFolders;      // where Qt looks for platform plugins
-    QByteArray x11Display;          // -display or DISPLAY; empty for none
+    QByteArray platforms;            // Qt's list: "xcb", "xcb;wayland", "wayland:option"
+    QStringList pluginFolders;       // where Qt looks for platform plugins
+    QByteArray x11Display;           // -display or DISPLAY; empty for none
     bool x11DisplayArgument = false; // x11Display came from -display
-    QByteArray waylandDisplay;      // WAYLAND_DISPLAY
-    QByteArray runtimeDirectory;    // XDG_RUNTIME_DIR
+    QByteArray waylandDisplay;       // WAYLAND_DISPLAY
+    QByteArray runtimeDirectory;     // XDG_RUNTIME_DIR
     bool waylandSocketGiven = false; // WAYLAND_SOCKET: a connection handed over by the parent
 };
 
@@ -32,7 +32,8 @@ struct PlatformProbes {
 
 // Nothing when a platform of the list starts, else one line saying why none does: what is
 // missing and how to choose a display, or the Debian package that brings a missing platform.
-std::optional<QString> platformProblem(const PlatformRequest& request, const PlatformProbes& probes);
+std::optional<QString> platformProblem(const PlatformRequest& request,
+                                       const PlatformProbes& probes);
 
 // The Debian package that holds Qt 6's platform plugin of that name; empty for a name Debian has
 // no plugin for.

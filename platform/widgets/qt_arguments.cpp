@@ -105,8 +105,9 @@ QString qtOptionsHelp()
     const auto shown = [](const QtOption& option) {
         QString text = QString::fromLatin1(option.name.data(), qsizetype(option.name.size()));
         if (!option.valueName.empty())
-            text += u' '
-                    + QString::fromLatin1(option.valueName.data(), qsizetype(option.valueName.size()));
+            text +=
+                u' '
+                + QString::fromLatin1(option.valueName.data(), qsizetype(option.valueName.size()));
         return text;
     };
     qsizetype width = 0;

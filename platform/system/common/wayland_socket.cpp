@@ -11,7 +11,8 @@ namespace platform::wayland {
 std::optional<QByteArray> socketPath(const QByteArray& waylandDisplay,
                                      const QByteArray& runtimeDirectory)
 {
-    const QByteArray name = waylandDisplay.isEmpty() ? QByteArrayLiteral("wayland-0") : waylandDisplay;
+    const QByteArray name =
+        waylandDisplay.isEmpty() ? QByteArrayLiteral("wayland-0") : waylandDisplay;
     if (name.startsWith('/'))
         return name;
     if (runtimeDirectory.isEmpty())
