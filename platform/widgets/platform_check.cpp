@@ -8,6 +8,7 @@
 #include <QJsonObject>
 #include <QLibrary>
 #include <QLibraryInfo>
+#include <QList>
 #include <QPluginLoader>
 #include <QtGlobal>
 
@@ -75,7 +76,7 @@ std::optional<QString> platformProblem(const PlatformRequest& request, const Pla
     for (const QByteArray& entry : request.platforms.split(';')) {
         // Qt takes the name before the first colon, in small letters, and skips empty entries.
         const qsizetype colon = entry.indexOf(':');
-        const QByteArray name = (colon < 0 ? entry : entry.first(colon)).trimmed().toLower();
+        const QByteArray name = (colon < 0 ? entry : entry.first(colon)).toLower();
         if (name.isEmpty())
             continue;
         if (!installed)
@@ -102,18 +103,19 @@ std::optional<QString> platformProblem(const PlatformRequest& request, const Pla
 
 QString debianPackageOf(const QByteArray& platform)
 {
-    // Debian 12's packages of Qt 6.4, as dpkg -S names them for each plugin file.
+    // Debian 12's packages of Qt 6.4, as dpkg -S names them for each plugin file, and the names
+    // the plugins give themselves.
     static const struct {
-        const char* platform;
         const char* package;
+        QList<QByteArray> platforms;
     } packages[] = {
-        {"xcb", "libqt6gui6"},           {"offscreen", "libqt6gui6"},    {"minimal", "libqt6gui6"},
-        {"linuxfb", "libqt6gui6"},       {"vkkhrdisplay", "libqt6gui6"}, {"eglfs", "libqt6opengl6"},
-        {"minimalegl", "libqt6opengl6"}, {"vnc", "qt6-qpa-plugins"},     {"wayland", "qt6-wayland"},
-        {"wayland-egl", "qt6-wayland"},
+        {"libqt6gui6", {"xcb", "offscreen", "minimal", "linuxfb", "vkkhrdisplay"}},
+        {"libqt6opengl6", {"eglfs", "minimalegl"}},
+        {"qt6-qpa-plugins", {"vnc"}},
+        {"qt6-wayland", {"wayland", "wayland-egl"}},
     };
     for (const auto& entry : packages)
-        if (platform == entry.platform)
+        if (entry.platforms.contains(platform))
             return QString::fromLatin1(entry.package);
     return {};
 }
@@ -162,7 +164,7 @@ PlatformProbes systemProbes()
                 if (!QLibrary::isLibrary(file))
                     continue;
                 // The metadata is read from the file without loading it.
-                const QJsonObject metaData = QPluginLoader(dir.filePath(file)).metaData();
+                const QJsonObject metaData = QPluginLoader(dir.absoluteFilePath(file)).metaData();
                 if (!metaData.value(u"IID").toString().startsWith(
                         QLatin1String(kPlatformInterface)))
                     continue;

@@ -12,6 +12,11 @@ bool takesAttachedValue(std::string_view name)
     return name == "-style" || name == "-stylesheet" || name == "-qmljsdebugger";
 }
 
+QString text(std::string_view latin1)
+{
+    return QString::fromLatin1(latin1.data(), qsizetype(latin1.size()));
+}
+
 } // namespace
 
 const QList<QtOption>& qtOptions()
@@ -103,12 +108,8 @@ QString qtOptionsHelp()
 {
     const auto& options = qtOptions();
     const auto shown = [](const QtOption& option) {
-        QString text = QString::fromLatin1(option.name.data(), qsizetype(option.name.size()));
-        if (!option.valueName.empty())
-            text +=
-                u' '
-                + QString::fromLatin1(option.valueName.data(), qsizetype(option.valueName.size()));
-        return text;
+        return option.valueName.empty() ? text(option.name)
+                                        : text(option.name) + u' ' + text(option.valueName);
     };
     qsizetype width = 0;
     for (const QtOption& option : options)
@@ -118,8 +119,8 @@ QString qtOptionsHelp()
     for (const QtOption& option : options) {
         if (option.help.empty())
             continue;
-        help += QStringLiteral("  ") + shown(option).leftJustified(width + 2)
-                + QString::fromLatin1(option.help.data(), qsizetype(option.help.size())) + u'\n';
+        help += QStringLiteral("  ") + shown(option).leftJustified(width + 2) + text(option.help)
+                + u'\n';
     }
     return help;
 }
