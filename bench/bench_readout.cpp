@@ -45,31 +45,50 @@ QApplication& application()
     QCoreApplication::sendPostedEvents(&window, QEvent::UpdateRequest);
 }
 
-// The readings of one readout from the kernel's files: the free memory and the resources,
-// each read anew (no reading is given again from a short while ago), as the shipped system
-// reads them once per readout.
+// The machine's own Linux system on a clock that a readout moves by its two seconds, so that
+// each readout takes one new sample of its files, as the shipped system does.
+class ReadoutClock {
+public:
+    std::unique_ptr<platform::System> system()
+    {
+        platform::LinuxReadingOptions options;
+        options.now = [this] { return m_now; };
+        return platform::makeLinuxSystem(QStringLiteral("/"), nullptr, std::move(options));
+    }
+    void nextReadout() { m_now += std::chrono::seconds(2); }
+
+private:
+    std::chrono::steady_clock::time_point m_now{};
+};
+
+// The readings of one readout from the kernel's files: the free memory and the resources, from
+// the one sample that the readout's calls share.
 void readoutFileReadings(benchmark::State& state)
 {
-    const auto system = platform::makeLinuxSystem(QStringLiteral("/"), nullptr);
+    ReadoutClock clock;
+    const auto system = clock.system();
     platform::System& sys = *system;
     for (auto _ : state) {
+        clock.nextReadout();
         benchmark::DoNotOptimize(sys.freeSpace());
         benchmark::DoNotOptimize(sys.freeSystemResources());
     }
 }
 BENCHMARK(readoutFileReadings);
 
-// A readout whose every reading goes to the files (the shipped system reads them once per
-// readout), with the repaint of the panels whose text it changes.
+// A readout on the machine's files, one new sample each, with the repaint of the panels whose
+// text it changes.
 void readoutWithRepaint(benchmark::State& state)
 {
     application();
-    auto shipped = platform::installSystem(platform::makeLinuxSystem(QStringLiteral("/"), nullptr));
+    ReadoutClock clock;
+    auto shipped = platform::installSystem(clock.system());
     TForm1 form;
     form.Timer1->stop();
     form.show();
     QCoreApplication::processEvents();
     for (auto _ : state) {
+        clock.nextReadout();
         form.Timer1Timer(form.Timer1);
         QCoreApplication::processEvents();
     }

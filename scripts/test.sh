@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds with warnings as errors and runs every test, the end-to-end suites under Xvfb and openbox
 # included (each suite starts and stops its own X server and window manager). A suite whose tools
-# are missing is skipped; under CI=true, where every tool is installed, a skipped suite fails.
+# are missing is skipped; under CI=true, where every tool is installed, a skipped suite or QtTest
+# function fails.
 set -euo pipefail
 src=$(cd "$(dirname "$0")/.." && pwd)
 bash "$src/scripts/deps.sh" test

@@ -3,11 +3,15 @@
 #include <QFile>
 
 #include <cerrno>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <utility>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,6 +22,11 @@ namespace {
 
 // The kernel's own limit on the links followed for one name.
 constexpr int kMaxLinks = 40;
+
+// A temporary file beside the file "name" is named "." + name + "." and this many of the letters.
+constexpr std::string_view kTemporaryLetters =
+    "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+constexpr size_t kTemporaryLength = 8;
 
 // An open file descriptor, closed when it goes; `close()` tells whether the close succeeded.
 class Fd {
@@ -151,24 +160,78 @@ bool writeAll(int fd, QByteArrayView bytes)
     return true;
 }
 
-// A name beside `name` that no other file has, created for writing with `mode` (less the umask).
+// A name beside `name` that no other file has, created for writing with `mode` (less the umask)
+// and locked for as long as the save holds it open, so that no other save takes it for a leftover.
 Fd createTemporary(int folder, const std::string& name, mode_t mode, std::string& temporary)
 {
-    static constexpr char kLetters[] =
-        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     for (int attempt = 0; attempt < 100; ++attempt) {
-        unsigned char random[8] = {};
+        unsigned char random[kTemporaryLength] = {};
         if (::getrandom(random, sizeof random, GRND_NONBLOCK) != sizeof random)
             random[attempt % sizeof random] ^= static_cast<unsigned char>(::getpid() + attempt);
         temporary = "." + name + ".";
         for (const unsigned char byte : random)
-            temporary += kLetters[byte % (sizeof kLetters - 1)];
+            temporary += kTemporaryLetters[byte % kTemporaryLetters.size()];
         Fd fd(::openat(folder, temporary.c_str(),
                        O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode));
+        if (fd)
+            std::ignore = ::flock(fd.get(), LOCK_EX | LOCK_NB);
         if (fd || errno != EEXIST)
             return fd;
     }
     return Fd();
+}
+
+// Whether `entry` has the form of a temporary file that createTemporary makes beside `name`.
+bool isTemporaryName(std::string_view entry, const std::string& name)
+{
+    const std::string prefix = "." + name + ".";
+    if (entry.size() != prefix.size() + kTemporaryLength || !entry.starts_with(prefix))
+        return false;
+    return entry.substr(prefix.size()).find_first_not_of(kTemporaryLetters)
+           == std::string_view::npos;
+}
+
+struct CloseFolder {
+    void operator()(DIR* folder) const { ::closedir(folder); }
+};
+
+// Whether the regular file `entry` of `folder`, described by `info`, may be in use: a running
+// save keeps its temporary file locked, a killed one holds no lock any more. It is opened for
+// writing first, which every save's own file allows and an emulated lock on NFS needs; a file that
+// can't be opened at all counts as in use.
+bool mayBeInUse(int folder, const char* entry, const struct stat& info)
+{
+    for (const int access : {O_WRONLY, O_RDONLY}) {
+        const Fd fd(
+            ::openat(folder, entry, access | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW));
+        struct stat opened;
+        if (fd)
+            return ::fstat(fd.get(), &opened) != 0 || !sameFile(opened, info)
+                   || ::flock(fd.get(), LOCK_EX | LOCK_NB) != 0;
+    }
+    return true;
+}
+
+// Removes the temporary files that saves of `name` killed before their rename left in `folder`:
+// the user's own regular files of that name's pattern that no running save holds. Links, other
+// kinds of file and other users' files stay; a failure leaves the file and is not reported.
+void removeLeftovers(int folder, const std::string& name)
+{
+    const int listed = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
+    const std::unique_ptr<DIR, CloseFolder> entries(listed < 0 ? nullptr : ::fdopendir(listed));
+    if (!entries) {
+        if (listed >= 0)
+            ::close(listed);
+        return;
+    }
+    while (const dirent* entry = ::readdir(entries.get())) {
+        struct stat info;
+        if (isTemporaryName(entry->d_name, name)
+            && ::fstatat(listed, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0
+            && S_ISREG(info.st_mode) && info.st_uid == ::geteuid()
+            && !mayBeInUse(listed, entry->d_name, info))
+            ::unlinkat(listed, entry->d_name, 0);
+    }
 }
 
 // The replacement takes over the old file's owner and group where the process may give them (or
@@ -181,11 +244,12 @@ bool takeOverOwnerAndMode(int fd, const struct stat& old)
     return ::fchmod(fd, old.st_mode & 07777) == 0;
 }
 
-// Writes a temporary file in the place's folder and renames it over the name. On failure the
-// temporary file is gone, the old file untouched, and `createError` tells whether the temporary
-// file could not be created at all (0 when it could).
+// Writes a temporary file in the place's folder and renames it over the name, after removing
+// what killed saves left there. On failure the temporary file is gone, the old file untouched,
+// and `createError` tells whether the temporary file could not be created at all (0 when it could).
 bool replaceAtomically(const Place& place, QByteArrayView bytes, int& createError)
 {
+    removeLeftovers(place.folder.get(), place.name);
     std::string temporary;
     Fd fd = createTemporary(place.folder.get(), place.name, place.exists ? 0600 : 0666, temporary);
     createError = fd ? 0 : errno;
@@ -193,6 +257,9 @@ bool replaceAtomically(const Place& place, QByteArrayView bytes, int& createErro
         return false;
     bool ok = (!place.exists || takeOverOwnerAndMode(fd.get(), place.info))
               && writeAll(fd.get(), bytes) && ::fsync(fd.get()) == 0;
+    // The lock stays with this second descriptor until the rename is done; the close of the first
+    // still reports a failed write.
+    const Fd lock(::fcntl(fd.get(), F_DUPFD_CLOEXEC, 0));
     ok = fd.close() && ok;
     ok =
         ok

@@ -31,6 +31,10 @@ std::optional<QByteArray> readOwnFile(const QString& path, qsizetype maxBytes);
 // and anything other than a regular file are left alone. Returns false on any failure; the old
 // file then stays byte for byte, except after a failed rewrite in place, which leaves it no
 // shorter than it was.
+// A replacement first removes, from the folder it writes in, the new files that killed saves of
+// the same name left there: the user's own regular files named "." + name + "." and 8 letters or
+// digits that no running save holds locked. Links, folders and other kinds of file, other users'
+// files and other names stay; a removal that fails is ignored and changes nothing else.
 [[nodiscard]] bool replaceOwnFile(const QString& path, QByteArrayView bytes);
 
 } // namespace platform

@@ -70,8 +70,7 @@ inline constexpr std::uint32_t kWinFlagEnhancedMode = 0x0020;
 std::unique_ptr<System> installSystem(std::unique_ptr<System> system);
 // The installed system. Installs the machine's own on first use when none is installed.
 System& system();
-// The machine's own system: the operating system's readings, each free-memory and resources
-// reading given again to the calls within 100 ms after it.
+// The machine's own system, made by the operating system's folder.
 std::unique_ptr<System> makeNativeSystem();
 
 } // namespace platform

@@ -1,32 +1,9 @@
 // The program's command line: its own options beside Qt's, what an argument that nobody takes
 // gets, and the texts of --help and --version.
 #include "app/command_line.h"
+#include "support/command_line.h"
 
 #include <QtTest>
-
-#include <vector>
-
-namespace {
-
-class Arguments {
-public:
-    explicit Arguments(const QStringList& arguments)
-    {
-        m_bytes.push_back("lumirett");
-        for (const QString& argument : arguments)
-            m_bytes.push_back(argument.toLocal8Bit());
-        for (const QByteArray& bytes : m_bytes)
-            m_argv.push_back(bytes.constData());
-    }
-    int count() const { return int(m_argv.size()); }
-    const char* const* data() const { return m_argv.data(); }
-
-private:
-    std::vector<QByteArray> m_bytes;
-    std::vector<const char*> m_argv;
-};
-
-} // namespace
 
 Q_DECLARE_METATYPE(CommandLine::Action)
 
@@ -81,7 +58,7 @@ private Q_SLOTS:
     void read()
     {
         QFETCH(QStringList, arguments);
-        const Arguments argv(arguments);
+        const testing::CommandLine argv(QStringList{"lumirett"} + arguments);
         const CommandLine line = readCommandLine(argv.count(), argv.data());
         QTEST(line.action, "action");
         QTEST(line.useSettingsFolder, "settingsFolder");
@@ -90,7 +67,7 @@ private Q_SLOTS:
 
     void qtOptionsPassedOn()
     {
-        const Arguments argv({"-platform", "offscreen", "--display", ":7"});
+        const testing::CommandLine argv({"lumirett", "-platform", "offscreen", "--display", ":7"});
         const CommandLine line = readCommandLine(argv.count(), argv.data());
         QCOMPARE(line.qt.platform, std::optional(QByteArray("offscreen")));
         QCOMPARE(line.qt.display, std::optional(QByteArray(":7")));

@@ -2,39 +2,10 @@
 // the program enters or says when it stays where it was started.
 #include "app/settings_folder.h"
 #include "support/current_directory.h"
+#include "support/environment.h"
 
 #include <QFile>
 #include <QtTest>
-
-namespace {
-
-class ScopedVariable {
-public:
-    ScopedVariable(const char* name, const QByteArray& value)
-        : m_name(name), m_saved(qgetenv(name)), m_wasSet(qEnvironmentVariableIsSet(name))
-    {
-        if (value.isNull())
-            qunsetenv(name);
-        else
-            qputenv(name, value);
-    }
-    ~ScopedVariable()
-    {
-        if (m_wasSet)
-            qputenv(m_name, m_saved);
-        else
-            qunsetenv(m_name);
-    }
-    ScopedVariable(const ScopedVariable&) = delete;
-    ScopedVariable& operator=(const ScopedVariable&) = delete;
-
-private:
-    const char* m_name;
-    QByteArray m_saved;
-    bool m_wasSet;
-};
-
-} // namespace
 
 class SettingsFolderTest : public QObject {
     Q_OBJECT
@@ -80,7 +51,7 @@ private Q_SLOTS:
     void entered()
     {
         const QString config = m_dir.path() + QStringLiteral("/entered/config");
-        const ScopedVariable configHome("XDG_CONFIG_HOME", QFile::encodeName(config));
+        const testing::ScopedVariable configHome("XDG_CONFIG_HOME", QFile::encodeName(config));
         const QString before = QDir::currentPath();
         QCOMPARE(enterSettingsFolder(), QString());
         const QString now = QDir::currentPath();
@@ -97,7 +68,7 @@ private Q_SLOTS:
         QFile file(blocked);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.close();
-        const ScopedVariable configHome("XDG_CONFIG_HOME", QFile::encodeName(blocked));
+        const testing::ScopedVariable configHome("XDG_CONFIG_HOME", QFile::encodeName(blocked));
         const QString before = QDir::currentPath();
         QCOMPARE(enterSettingsFolder(),
                  QStringLiteral("cannot make the settings folder %1/lumirett: Not a directory; "

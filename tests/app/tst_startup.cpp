@@ -1,6 +1,6 @@
 // Start-up of the monitor window: the window, its stacking order and its looks against reference
-// pictures, the saved colour, the corner, the reference value, and the failure path of a bad
-// settings line.
+// pictures, the faces on the window's colour, the saved colour, the corner, the reference value,
+// and the failure path of a bad settings line.
 #include "app/tform1.h"
 #include "fakes/fake_system.h"
 #include "platform/widgets/application.h"
@@ -22,6 +22,24 @@ class StartupTest : public QObject {
 
 private:
     testing::TemporaryCurrentDirectory m_dir;
+
+    // The light grey the faces are drawn on in their pictures.
+    static constexpr QRgb kPictureBackground = 0xFFEFEFEF;
+
+    // The monitor window after a readout, in `storedColour` (its saved colour; none when
+    // negative), and where its face lies.
+    static QImage renderedWindow(int storedColour, QRect* face = nullptr)
+    {
+        TForm1 form;
+        form.Timer1->stop();
+        if (storedColour >= 0)
+            form.setColor(storedColour);
+        form.Timer1Timer(form.Timer1);
+        for (const QWidget* picture : {form.gruenImage, form.gelbImage, form.rotImage})
+            if (!picture->isHidden() && face)
+                *face = picture->geometry();
+        return form.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    }
 
     void writeSettings(const QByteArray& bytes)
     {
@@ -141,6 +159,83 @@ private Q_SLOTS:
         const QString difference = testing::differenceFromReference(
             form.grab().toImage(), QStringLiteral(LUMIRETT_REFERENCES "/%1.png").arg(picture));
         QVERIFY2(difference.isEmpty(), qPrintable(difference));
+    }
+
+    // The window in the system's button face colour, as the user's palette has it, or in the
+    // colour the user stored: that colour shows around the face where its light background was,
+    // the face's shadow darkens it, and the face itself keeps its own pixels.
+    void faceOnTheWindowColour_data()
+    {
+        QTest::addColumn<unsigned>("resources");
+        QTest::addColumn<QColor>("paletteFace");
+        QTest::addColumn<int>("storedColour");
+        QTest::addColumn<QColor>("windowColour");
+        const QColor dark(0x2d, 0x2d, 0x30);
+        const QColor fixedFace = QColor::fromRgb(testpixels::kFace);
+        const int noColour = -1;
+        QTest::newRow("green, dark palette") << 80u << dark << noColour << dark;
+        QTest::newRow("yellow, dark palette") << 50u << dark << noColour << dark;
+        QTest::newRow("red, dark palette") << 10u << dark << noColour << dark;
+        // Stored as red in the low byte: 0x203040 is a dark blue.
+        QTest::newRow("green, stored dark blue")
+            << 80u << fixedFace << 0x603020 << QColor(0x20, 0x30, 0x60);
+        const QColor darkGreen(0x10, 0x40, 0x20);
+        QTest::newRow("red, dark green palette") << 10u << darkGreen << noColour << darkGreen;
+    }
+    void faceOnTheWindowColour()
+    {
+        QFETCH(unsigned, resources);
+        QFETCH(QColor, paletteFace);
+        QFETCH(int, storedColour);
+        QFETCH(QColor, windowColour);
+        fakes::ScopedFakeSystem fake;
+        fake->resources = resources;
+
+        // The face as the fixed look shows it, on its grey window.
+        testpixels::useFixedLook();
+        const QImage fixed = renderedWindow(-1);
+        QPalette palette = QApplication::palette();
+        palette.setColor(QPalette::Button, paletteFace);
+        palette.setColor(QPalette::Window, paletteFace);
+        QApplication::setPalette(palette);
+        QRect face;
+        const QImage shown = renderedWindow(storedColour, &face);
+        testpixels::useFixedLook();
+
+        const QRgb window = windowColour.rgb();
+        QCOMPARE(QColor(shown.pixel(1, shown.height() - 2)), windowColour);
+        const QRect inner = face.adjusted(0, 0, -1, -1);
+        for (const QPoint& corner :
+             {inner.topLeft(), inner.topRight(), inner.bottomLeft(), inner.bottomRight()})
+            QCOMPARE(QColor(shown.pixel(corner)), windowColour);
+        int light = 0;
+        for (int y = face.top(); y <= face.bottom(); ++y)
+            for (int x = face.left(); x <= face.right(); ++x)
+                light += shown.pixel(x, y) == kPictureBackground ? 1 : 0;
+        QCOMPARE(light, 0);
+
+        // Below right of the face, outside it, lies its shadow.
+        const QColor shadow = shown.pixelColor(face.topLeft() + QPoint(59, 50));
+        QVERIFY2(shadow.red() < windowColour.red() && shadow.green() < windowColour.green()
+                     && shadow.blue() < windowColour.blue(),
+                 qPrintable(shadow.name()));
+
+        // The face's own pixels, well inside its outline, are the same on every window colour.
+        const QPoint centre = face.topLeft() + QPoint(38, 29);
+        int differing = 0;
+        int compared = 0;
+        for (int y = -22; y <= 22; ++y)
+            for (int x = -22; x <= 22; ++x) {
+                if (x * x + y * y > 22 * 22)
+                    continue;
+                ++compared;
+                const QPoint p = centre + QPoint(x, y);
+                differing += fixed.pixel(p) == shown.pixel(p) ? 0 : 1;
+                if (shown.pixel(p) == window)
+                    ++differing;
+            }
+        QVERIFY(compared > 1000);
+        QCOMPARE(differing, 0);
     }
 
     void menuAndHints()

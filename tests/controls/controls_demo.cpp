@@ -2,6 +2,7 @@
 // marquee starts again whenever a run ends.
 #include "controls/dslabel.h"
 #include "controls/marquee.h"
+#include "support/report_lines.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -12,19 +13,17 @@
 
 namespace {
 
+// The report as the monitor shows it, with this screen's size.
 QStringList reportLines()
 {
     const QSize screen = QGuiApplication::primaryScreen()->size();
-    return {QStringLiteral("[Grafikauflösung]"),
-            QStringLiteral("%1x%2").arg(screen.width()).arg(screen.height()),
-            QStringLiteral("[Farben]"),
-            QStringLiteral("0"),
-            QStringLiteral("[WindowsVerzeichnis]"),
-            QStringLiteral("/home/anna"),
-            QStringLiteral("[WinSystemverzeichnis]"),
-            QStringLiteral("/usr/lib/x86_64-linux-gnu"),
-            QStringLiteral("[Prozessor Typ]"),
-            QStringLiteral("80486")};
+    return testing::reportLines({
+        .screen = QStringLiteral("%1x%2").arg(screen.width()).arg(screen.height()),
+        .palette = QStringLiteral("0"),
+        .windowsDirectory = QStringLiteral("/home/anna"),
+        .systemDirectory = QStringLiteral("/usr/lib/x86_64-linux-gnu"),
+        .processor = QStringLiteral("80486"),
+    });
 }
 
 } // namespace

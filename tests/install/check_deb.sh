@@ -16,23 +16,11 @@ tools=$(dirname "$cpack_command")
 src=$(cd "$(dirname "$0")/../.." && pwd)
 app_id=io.lumirett.lumirett
 
-passed=0
-failed=0
-ok() { echo "ok   $*"; passed=$((passed + 1)); }
-fail() { echo "FAIL $*"; failed=$((failed + 1)); }
-check() {
-    local what=$1
-    shift
-    if "$@"; then ok "$what"; else fail "$what"; fi
-}
-give_up() {
-    fail "$1"
-    echo "$passed passed, $failed failed"
-    exit 1
-}
+# shellcheck source-path=SCRIPTDIR source=checks.sh
+source "$(dirname "$0")/checks.sh"
 
 for tool in dpkg-deb:dpkg dpkg:dpkg dpkg-parsechangelog:dpkg-dev lintian:lintian; do
-    command -v "${tool%%:*}" >/dev/null 2>&1 || give_up "${tool%%:*} is missing (Debian package ${tool#*:})"
+    need_tool "${tool%%:*}" "${tool#*:}" || finish
 done
 
 out=$(mktemp -d "$build/deb-check.XXXXXX")
@@ -131,5 +119,4 @@ cat "$out/lintian.log"
 grep -v 'running with root privileges is not recommended' "$out/lintian.err"
 check "lintian --fail-on error,warning" test "$status" -eq 0
 
-echo "$passed passed, $failed failed"
-[[ $failed -eq 0 ]]
+finish

@@ -18,15 +18,8 @@ trap 'rm -rf "$stage"' EXIT
 root=$stage/root
 usr=$root/usr
 
-passed=0
-failed=0
-ok() { echo "ok   $*"; passed=$((passed + 1)); }
-fail() { echo "FAIL $*"; failed=$((failed + 1)); }
-check() {
-    local what=$1
-    shift
-    if "$@"; then ok "$what"; else fail "$what"; fi
-}
+# shellcheck source-path=SCRIPTDIR source=checks.sh
+source "$(dirname "$0")/checks.sh"
 
 # A PNG's width and height from its header, or nothing when the file is no PNG.
 png_size() {
@@ -41,25 +34,15 @@ desktop_key() {
     sed -n "s/^$1=//p" "$2" | head -n 1
 }
 
-need_tool() {
-    command -v "$1" >/dev/null 2>&1 && return 0
-    fail "$1 is missing (Debian package $2)"
-    return 1
-}
-
 if ! DESTDIR=$root "$cmake_command" --install "$build" --prefix /usr >"$stage/install.log" 2>&1; then
     cat "$stage/install.log"
-    fail "cmake --install into a staging folder"
-    echo "$passed passed, $failed failed"
-    exit 1
+    give_up "cmake --install into a staging folder"
 fi
 ok "cmake --install into a staging folder"
 
 # The icon sizes the install rules install, as the build wrote them down.
 if ! read -r -a sizes <"$build/packaging/icon-sizes.txt" || [[ ${#sizes[@]} -eq 0 ]]; then
-    fail "the icon sizes in $build/packaging/icon-sizes.txt"
-    echo "$passed passed, $failed failed"
-    exit 1
+    give_up "the icon sizes in $build/packaging/icon-sizes.txt"
 fi
 
 outside=$(find "$root" -mindepth 1 -maxdepth 1 ! -name usr)
@@ -184,5 +167,4 @@ if [[ -f $desktop ]] && need_tool gio libglib2.0-bin; then
         test "$(grep -c 'lumirett: cannot make the settings folder' "$stage/gio.log")" -eq 1
 fi
 
-echo "$passed passed, $failed failed"
-[[ $failed -eq 0 ]]
+finish

@@ -1,4 +1,5 @@
 // The lines of the system-information report as pure functions of their readings.
+#include "support/report_lines.h"
 #include "sysinfo/report_lines.h"
 
 #include <QtTest>
@@ -7,6 +8,7 @@ class ReportLinesTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    // Lines 1 to 9 and the processor's line 10, in order.
     void linesInOrder()
     {
         sysinfo::Readings readings;
@@ -14,18 +16,15 @@ private Q_SLOTS:
         readings.paletteSize = 0;
         readings.windowsDirectory = QStringLiteral("/home/anna");
         readings.systemDirectory = QStringLiteral("/usr/lib/x86_64-linux-gnu");
-        const QStringList expected = {
-            QStringLiteral("[Grafikaufl\u00f6sung]"),
-            QStringLiteral("1024x768"),
-            QStringLiteral("[Farben]"),
-            QStringLiteral("0"),
-            QStringLiteral("[WindowsVerzeichnis]"),
-            QStringLiteral("/home/anna"),
-            QStringLiteral("[WinSystemverzeichnis]"),
-            QStringLiteral("/usr/lib/x86_64-linux-gnu"),
-            QStringLiteral("[Prozessor Typ]"),
-        };
-        QCOMPARE(sysinfo::systemLines(readings), expected);
+        const QStringList expected = testing::reportLines({
+            .screen = QStringLiteral("1024x768"),
+            .palette = QStringLiteral("0"),
+            .windowsDirectory = QStringLiteral("/home/anna"),
+            .systemDirectory = QStringLiteral("/usr/lib/x86_64-linux-gnu"),
+            .processor = QStringLiteral("80486"),
+        });
+        QCOMPARE(sysinfo::systemLines(readings) << sysinfo::processorLine(QStringLiteral("80486")),
+                 expected);
     }
 
     void numbers_data()

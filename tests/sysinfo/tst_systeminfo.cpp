@@ -4,6 +4,7 @@
 #include "fakes/fake_system.h"
 #include "platform/widgets/canvas.h"
 #include "support/current_directory.h"
+#include "support/report_lines.h"
 
 #include <QScreen>
 #include <QSignalSpy>
@@ -136,18 +137,13 @@ private Q_SLOTS:
         showAndWait(form);
         form.System1->trigger();
 
-        const QStringList expected = {
-            QStringLiteral("[Grafikaufl\u00f6sung]"),
-            QStringLiteral("1024x768"),
-            QStringLiteral("[Farben]"),
-            QStringLiteral("0"),
-            QStringLiteral("[WindowsVerzeichnis]"),
-            longest,
-            QStringLiteral("[WinSystemverzeichnis]"),
-            longest,
-            QStringLiteral("[Prozessor Typ]"),
-            QStringLiteral("a machine name of far more than forty ch"),
-        };
+        const QStringList expected = testing::reportLines({
+            .screen = QStringLiteral("1024x768"),
+            .palette = QStringLiteral("0"),
+            .windowsDirectory = longest,
+            .systemDirectory = longest,
+            .processor = QStringLiteral("a machine name of far more than forty ch"),
+        });
         QCOMPARE(form.Marquee1->Items(), expected);
         QVERIFY(form.Marquee1->isVisible());
         QVERIFY(form.Marquee1->Active());

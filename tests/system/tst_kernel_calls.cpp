@@ -1,10 +1,9 @@
 // The calls the Linux readings make to the kernel, counted through the file tree: one reading
-// of each file per readout, the memory files shared by a readout's two readings, and cgroup
-// files that do not exist asked for again only after the process's cgroups change.
+// of each file per readout, one sample of the memory files for all of a readout's readings, and
+// cgroup files that do not exist asked for again only after the process's cgroups change.
 #include "fakes/fake_system.h"
 #include "platform/system/linux/file_tree.h"
 #include "platform/system/linux/linux_system.h"
-#include "platform/system/reading_cache.h"
 
 #include <QDir>
 #include <QFile>
@@ -71,16 +70,18 @@ struct CallLog {
     }
 };
 
-// A Linux system on the tree at `root`, with a clock the test moves and its calls logged.
+// A Linux system on the tree at `root`, with a clock the test moves and its calls logged; the
+// reuse time is the machine's own unless one is given.
 struct Observed {
     std::chrono::steady_clock::time_point now{};
     CallLog log;
     std::unique_ptr<platform::System> os;
 
-    explicit Observed(const QString& root, std::chrono::milliseconds shareFor = 100ms)
+    explicit Observed(const QString& root, std::chrono::milliseconds reuseFor =
+                                               platform::LinuxReadingOptions().reuseSampleFor)
     {
         platform::LinuxReadingOptions options;
-        options.shareMemoryFor = shareFor;
+        options.reuseSampleFor = reuseFor;
         options.now = [this] { return now; };
         options.observe = [this](const Call& call) { log.record(call); };
         os = platform::makeLinuxSystem(root, std::make_unique<fakes::FakeProcessor>(),
@@ -90,15 +91,12 @@ struct Observed {
     Observed& operator=(const Observed&) = delete;
 };
 
-// The machine's own system as the program builds it, on a fixture tree: the readings reused
-// for 100 ms around the Linux system.
+// The machine's own system as the program builds it, on a fixture tree: the Linux system with
+// its own reuse time.
 struct Shipped : Observed {
-    std::unique_ptr<platform::System> system;
+    platform::System* system = os.get();
 
-    explicit Shipped(const QString& root) : Observed(root)
-    {
-        system = platform::reuseReadings(std::move(os), 100ms, [this] { return now; });
-    }
+    explicit Shipped(const QString& root) : Observed(root) {}
 
     // A readout's calls, two seconds after the last: the free memory, the resources for each
     // of the faces' tests, the free memory again for the change. Gives the readout's calls.
@@ -165,32 +163,36 @@ private Q_SLOTS:
         }
     }
 
-    // A free-memory reading and a resources reading share one reading of the memory files
-    // when taken less than the sharing time apart; a second reading of one kind, or one after
-    // the time, reads them anew. Steps: F a free-memory reading, R a resources reading, a
-    // number the milliseconds the clock moves.
+    // The readings less than the reuse time after a sample of the memory files get that sample
+    // and its resources figure, whatever kind and however many they are; a reading at or after
+    // the end of the time takes a new sample. Steps: F a free-memory reading, R a resources
+    // reading, a number the milliseconds the clock moves.
     void readingsShareTheMemoryFiles_data()
     {
-        QTest::addColumn<int>("shareForMs");
+        QTest::addColumn<int>("reuseForMs");
         QTest::addColumn<QString>("steps");
         QTest::addColumn<int>("memoryReads");
-        QTest::newRow("free memory, then resources") << 100 << "F R" << 1;
-        QTest::newRow("resources, then free memory") << 100 << "R F" << 1;
-        QTest::newRow("two readouts") << 100 << "F R F R" << 2;
-        QTest::newRow("free memory twice") << 100 << "F F" << 2;
-        QTest::newRow("resources twice") << 100 << "R R" << 2;
-        QTest::newRow("just within the time") << 100 << "F 99 R" << 1;
-        QTest::newRow("at the end of the time") << 100 << "F 100 R" << 2;
-        QTest::newRow("the time counts from the first") << 100 << "F 60 R 60 F" << 2;
-        QTest::newRow("no sharing") << 0 << "F R" << 2;
+        QTest::addColumn<int>("resourcesReads");
+        QTest::newRow("free memory, then resources") << 100 << "F R" << 1 << 1;
+        QTest::newRow("resources, then free memory") << 100 << "R F" << 1 << 1;
+        QTest::newRow("a readout's calls") << 100 << "F R R R R F" << 1 << 1;
+        QTest::newRow("two readouts") << 100 << "F R R R R F 2000 F R R R R F" << 2 << 2;
+        QTest::newRow("free memory twice") << 100 << "F F" << 1 << 0;
+        QTest::newRow("resources twice") << 100 << "R R" << 1 << 1;
+        QTest::newRow("just within the time") << 100 << "F 99 R" << 1 << 1;
+        QTest::newRow("at the end of the time") << 100 << "F 100 R" << 2 << 1;
+        QTest::newRow("the time counts from the sample") << 100 << "F 60 R 60 F R" << 2 << 2;
+        QTest::newRow("no reuse") << 0 << "F R R F" << 4 << 2;
     }
     void readingsShareTheMemoryFiles()
     {
-        QFETCH(int, shareForMs);
+        QFETCH(int, reuseForMs);
         QFETCH(QString, steps);
         QFETCH(int, memoryReads);
-        Observed observed(kTrees + QStringLiteral("v2_parent"),
-                          std::chrono::milliseconds(shareForMs));
+        QFETCH(int, resourcesReads);
+        // A tree with every file the readings read, a memory limit file on each level.
+        Observed observed(kTrees + QStringLiteral("v1_host"),
+                          std::chrono::milliseconds(reuseForMs));
         for (const QString& step : steps.split(QLatin1Char(' '))) {
             if (step == QLatin1String("F"))
                 observed.os->freeSpace();
@@ -201,8 +203,11 @@ private Q_SLOTS:
         }
         QCOMPARE(observed.log.reads(QStringLiteral("proc/meminfo")), memoryReads);
         QCOMPARE(observed.log.reads(QStringLiteral("proc/self/cgroup")), memoryReads);
-        QCOMPARE(observed.log.reads(QStringLiteral("sys/fs/cgroup/machine.slice/memory.max")),
+        QCOMPARE(observed.log.reads(
+                     QStringLiteral("sys/fs/cgroup/memory/jobs/lumirett/memory.limit_in_bytes")),
                  memoryReads);
+        QCOMPARE(observed.log.reads(QStringLiteral("proc/sys/fs/file-nr")), resourcesReads);
+        QCOMPARE(observed.log.reads(QStringLiteral("proc/loadavg")), resourcesReads);
     }
 
     // Shared or not, the readings are those of a system that reads everything afresh.
@@ -220,7 +225,7 @@ private Q_SLOTS:
         QFETCH(QString, tree);
         const auto fresh = [&tree] {
             platform::LinuxReadingOptions options;
-            options.shareMemoryFor = 0ms;
+            options.reuseSampleFor = 0ms;
             return platform::makeLinuxSystem(kTrees + tree,
                                              std::make_unique<fakes::FakeProcessor>(), options);
         };

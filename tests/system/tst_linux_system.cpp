@@ -2,7 +2,7 @@
 #include "fakes/fake_system.h"
 #include "platform/system/linux/file_tree.h"
 #include "platform/system/linux/linux_system.h"
-#include "platform/system/reading_cache.h"
+#include "support/environment.h"
 
 #include <QDir>
 #include <QFile>
@@ -54,9 +54,9 @@ class LinuxSystemTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    // The Linux system reads its files anew at every free-memory call (a resources call right
-    // after one shares its memory files); around it, the reading cache gives the last reading
-    // again within its reuse time.
+    // Within its reuse time the Linux system gives the free memory and the resources of one
+    // sample again, whatever the files say meanwhile; without one it reads its files anew at
+    // every call.
     void readingsCloseTogetherReadTheFilesOnce()
     {
         QTemporaryDir root;
@@ -70,11 +70,14 @@ private Q_SLOTS:
                            .toLatin1());
         };
         writeMeminfo(8000000);
-        const auto reusing = platform::reuseReadings(
-            platform::makeLinuxSystem(root.path(), std::make_unique<fakes::FakeProcessor>()),
-            std::chrono::hours(1));
-        const auto fresh =
-            platform::makeLinuxSystem(root.path(), std::make_unique<fakes::FakeProcessor>());
+        const auto withReuse = [&root](std::chrono::milliseconds reuseFor) {
+            platform::LinuxReadingOptions options;
+            options.reuseSampleFor = reuseFor;
+            return platform::makeLinuxSystem(root.path(), std::make_unique<fakes::FakeProcessor>(),
+                                             std::move(options));
+        };
+        const auto reusing = withReuse(std::chrono::hours(1));
+        const auto fresh = withReuse(std::chrono::milliseconds(0));
         QCOMPARE(reusing->freeSpace(), quint64(8000000) * 1024);
         QCOMPARE(reusing->freeSystemResources(), 50u);
         QCOMPARE(fresh->freeSpace(), quint64(8000000) * 1024);
@@ -361,10 +364,10 @@ private Q_SLOTS:
 
     void windowsDirectoryComesFromPasswordDatabase()
     {
-        const QByteArray home = qgetenv("HOME");
-        qputenv("HOME", "/nowhere/else");
-        const QString directory = platform::makeNativeSystem()->windowsDirectory();
-        qputenv("HOME", home);
+        const QString directory = [] {
+            const testing::ScopedVariable home("HOME", "/nowhere/else");
+            return platform::makeNativeSystem()->windowsDirectory();
+        }();
         QVERIFY(!directory.isEmpty());
         QVERIFY(QDir::isAbsolutePath(directory));
         QVERIFY(directory != QStringLiteral("/nowhere/else"));

@@ -3,41 +3,11 @@
 // command line and the environment make it; and the probes of the system itself.
 #include "platform/widgets/platform_check.h"
 #include "platform/x11/display_probe.h"
+#include "support/environment.h"
 
 #include <QLibraryInfo>
 #include <QTemporaryDir>
 #include <QtTest>
-
-namespace {
-
-// Sets an environment variable for the lifetime of the object, or unsets it for a null value.
-class ScopedVariable {
-public:
-    ScopedVariable(const char* name, const QByteArray& value)
-        : m_name(name), m_saved(qgetenv(name)), m_wasSet(qEnvironmentVariableIsSet(name))
-    {
-        if (value.isNull())
-            qunsetenv(name);
-        else
-            qputenv(name, value);
-    }
-    ~ScopedVariable()
-    {
-        if (m_wasSet)
-            qputenv(m_name, m_saved);
-        else
-            qunsetenv(m_name);
-    }
-    ScopedVariable(const ScopedVariable&) = delete;
-    ScopedVariable& operator=(const ScopedVariable&) = delete;
-
-private:
-    const char* m_name;
-    QByteArray m_saved;
-    bool m_wasSet;
-};
-
-} // namespace
 
 class PlatformCheckTest : public QObject {
     Q_OBJECT
@@ -197,17 +167,17 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, variable);
         QFETCH(QByteArray, argument);
-        const ScopedVariable qpaPlatform("QT_QPA_PLATFORM", variable);
+        const testing::ScopedVariable qpaPlatform("QT_QPA_PLATFORM", variable);
         const auto given = argument.isNull() ? std::nullopt : std::optional(argument);
         QTEST(platform::platformRequest(given, std::nullopt, std::nullopt).platforms, "platforms");
     }
 
     void requestDisplays()
     {
-        const ScopedVariable display("DISPLAY", ":3");
-        const ScopedVariable wayland("WAYLAND_DISPLAY", "wayland-2");
-        const ScopedVariable runtime("XDG_RUNTIME_DIR", "/run/user/7");
-        const ScopedVariable socket("WAYLAND_SOCKET", QByteArray());
+        const testing::ScopedVariable display("DISPLAY", ":3");
+        const testing::ScopedVariable wayland("WAYLAND_DISPLAY", "wayland-2");
+        const testing::ScopedVariable runtime("XDG_RUNTIME_DIR", "/run/user/7");
+        const testing::ScopedVariable socket("WAYLAND_SOCKET", QByteArray());
         const auto fromEnvironment =
             platform::platformRequest(std::nullopt, std::nullopt, std::nullopt);
         QCOMPARE(fromEnvironment.x11Display, QByteArray(":3"));
@@ -231,8 +201,8 @@ private Q_SLOTS:
         const QString qtPlatforms =
             QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/platforms");
         {
-            const ScopedVariable path("QT_QPA_PLATFORM_PLUGIN_PATH", "/env/platforms");
-            const ScopedVariable plugins("QT_PLUGIN_PATH", "/a:/b");
+            const testing::ScopedVariable path("QT_QPA_PLATFORM_PLUGIN_PATH", "/env/platforms");
+            const testing::ScopedVariable plugins("QT_PLUGIN_PATH", "/a:/b");
             const auto request =
                 platform::platformRequest(std::nullopt, std::nullopt, std::nullopt);
             QCOMPARE(request.pluginFolders,
@@ -242,8 +212,8 @@ private Q_SLOTS:
                 platform::platformRequest(std::nullopt, QByteArray("/arg"), std::nullopt);
             QCOMPARE(argument.pluginFolders.first(), QStringLiteral("/arg"));
         }
-        const ScopedVariable path("QT_QPA_PLATFORM_PLUGIN_PATH", QByteArray());
-        const ScopedVariable plugins("QT_PLUGIN_PATH", QByteArray());
+        const testing::ScopedVariable path("QT_QPA_PLATFORM_PLUGIN_PATH", QByteArray());
+        const testing::ScopedVariable plugins("QT_PLUGIN_PATH", QByteArray());
         QCOMPARE(platform::platformRequest(std::nullopt, std::nullopt, std::nullopt).pluginFolders,
                  QStringList{qtPlatforms});
     }
@@ -272,7 +242,7 @@ private Q_SLOTS:
     {
         QVERIFY(!platform::x11::displayOpens(":9876"));
         QVERIFY(!platform::x11::displayOpens("no display name"));
-        const ScopedVariable display("DISPLAY", QByteArray());
+        const testing::ScopedVariable display("DISPLAY", QByteArray());
         QVERIFY(!platform::x11::displayOpens(nullptr));
     }
 };

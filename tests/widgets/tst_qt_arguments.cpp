@@ -1,31 +1,11 @@
 // Qt's options on the command line: which arguments are Qt's, with their values as Qt reads
 // them, which are left for the program, and the lines --help shows for them.
 #include "platform/widgets/qt_arguments.h"
+#include "support/command_line.h"
 
 #include <QtTest>
 
-#include <vector>
-
 namespace {
-
-// The arguments as main() is given them, after a program name.
-class CommandLine {
-public:
-    explicit CommandLine(const QStringList& arguments)
-    {
-        m_bytes.push_back("lumirett");
-        for (const QString& argument : arguments)
-            m_bytes.push_back(argument.toLocal8Bit());
-        for (const QByteArray& bytes : m_bytes)
-            m_argv.push_back(bytes.constData());
-    }
-    int count() const { return int(m_argv.size()); }
-    const char* const* data() const { return m_argv.data(); }
-
-private:
-    std::vector<QByteArray> m_bytes;
-    std::vector<const char*> m_argv;
-};
 
 QString shown(const std::optional<QByteArray>& value)
 {
@@ -97,7 +77,7 @@ private Q_SLOTS:
     void sort()
     {
         QFETCH(QStringList, arguments);
-        const CommandLine argv(arguments);
+        const testing::CommandLine argv(QStringList{"lumirett"} + arguments);
         const platform::SortedArguments sorted = platform::sortArguments(argv.count(), argv.data());
         QStringList own;
         for (const QByteArray& argument : sorted.own)

@@ -6,7 +6,6 @@
 #include "platform/system/linux/file_tree.h"
 #include "platform/system/linux/measures.h"
 #include "platform/system/linux/parse.h"
-#include "platform/system/shared_sample.h"
 
 #include <algorithm>
 #include <string>
@@ -30,10 +29,6 @@ constexpr MemoryController kCgroupV1{"sys/fs/cgroup/memory", "/memory.limit_in_b
 // The folder that holds both hierarchies.
 constexpr std::string_view kCgroupFolder = "sys/fs/cgroup/";
 
-// The readings that share a memory sample, one bit each.
-constexpr unsigned kFreeSpaceReading = 1;
-constexpr unsigned kResourcesReading = 2;
-
 std::optional<std::uint64_t> smaller(std::optional<std::uint64_t> a, std::optional<std::uint64_t> b)
 {
     if (a && b)
@@ -47,22 +42,26 @@ public:
                 LinuxReadingOptions options)
         : m_files(root, std::move(options.observe)),
           m_processor(processor ? std::move(processor) : makeNativeProcessor()),
-          m_memory(options.shareMemoryFor, std::move(options.now)), m_text(FileTree::kFirstBuffer),
+          m_sample(options.reuseSampleFor, std::move(options.now)), m_text(FileTree::kFirstBuffer),
           m_cgroupText(FileTree::kFirstBuffer)
     {
     }
 
     std::uint64_t freeSpace() override
     {
-        const MemorySample& sample = memorySample(kFreeSpaceReading);
-        if (!sample.info)
+        const MemorySample& memory = sample().memory;
+        if (!memory.info)
             return 0;
-        return freeWithin(sample.info->availableBytes.value_or(0), sample.limits);
+        return freeWithin(memory.info->availableBytes.value_or(0), memory.limits);
     }
 
+    // The first resources reading on a sample works the figure out; the others share it.
     unsigned freeSystemResources() override
     {
-        return lowestShare({memoryShare(), fileShare(), taskShare()});
+        Sample& taken = sample();
+        if (!taken.resources)
+            taken.resources = lowestShare({memoryShare(taken.memory), fileShare(), taskShare()});
+        return *taken.resources;
     }
 
     std::uint32_t winFlags() override { return kLinuxWinFlags; }
@@ -93,9 +92,16 @@ private:
         CgroupLimits limits;
     };
 
-    const MemorySample& memorySample(unsigned reading)
+    // What the readings of one readout share: the memory files read at one moment, and the
+    // resources figure once a reading has worked it out.
+    struct Sample {
+        MemorySample memory;
+        std::optional<unsigned> resources;
+    };
+
+    Sample& sample()
     {
-        return m_memory.forReading(reading, [this] { return readMemorySample(); });
+        return m_sample.get([this] { return Sample{readMemorySample(), std::nullopt}; });
     }
 
     MemorySample readMemorySample() const
@@ -180,14 +186,13 @@ private:
     // The free memory as freeSpace() gives it, against what the process may have at most: the
     // machine's memory or the smallest limit on it, so the face agrees with the free-memory
     // panel.
-    std::optional<unsigned> memoryShare()
+    static std::optional<unsigned> memoryShare(const MemorySample& memory)
     {
-        const MemorySample& sample = memorySample(kResourcesReading);
-        const auto& info = sample.info;
+        const auto& info = memory.info;
         if (!info || !info->totalBytes || !info->availableBytes)
             return std::nullopt;
-        return memoryFreeShare(freeWithin(*info->availableBytes, sample.limits), *info->totalBytes,
-                               sample.limits.limit);
+        return memoryFreeShare(freeWithin(*info->availableBytes, memory.limits), *info->totalBytes,
+                               memory.limits.limit);
     }
 
     std::optional<unsigned> fileShare() const
@@ -214,7 +219,7 @@ private:
 
     FileTree m_files;
     std::unique_ptr<Processor> m_processor;
-    SharedSample<MemorySample> m_memory;
+    RecentSample<Sample> m_sample;
     // Each text is parsed before the next file is read into the same buffer; only the cgroup
     // file's text is still needed while other files are read.
     mutable std::vector<char> m_text;
