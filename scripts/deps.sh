@@ -16,6 +16,7 @@ test_packages=(
     dbus-daemon at-spi2-core python3-pyatspi
     clang-14 libclang-rt-14-dev llvm-14 clang-format
     weston xwayland metacity xfwm4 strace
+    libgtk-3-bin dex exo-utils kde-cli-tools
 )
 # "bench" adds what bench/ measures with to the tests' packages.
 bench_packages=(x11-apps libxcb-damage0-dev libxcb-record0-dev valgrind conky-std)

@@ -83,16 +83,6 @@ Place placeOf(int base, const std::string& path)
     return place;
 }
 
-// The rule the kernel applies to links in sticky world-writable folders: a link is trusted
-// when the user running the program owns it, or when the folder's owner does.
-bool mayFollow(const struct stat& link, int folder)
-{
-    if (link.st_uid == ::geteuid())
-        return true;
-    struct stat info;
-    return ::fstat(folder, &info) == 0 && info.st_uid == link.st_uid;
-}
-
 std::optional<std::string> linkTarget(int folder, const std::string& name, off_t size)
 {
     std::string target(static_cast<size_t>(size) + 1, '\0');
@@ -125,7 +115,7 @@ std::optional<Place> resolve(const QString& path)
             place.exists = true;
             return place;
         }
-        if (links == kMaxLinks || !mayFollow(place.info, folder))
+        if (links == kMaxLinks || !mayFollowLink(place.info.st_uid, folder))
             return std::nullopt;
         const auto target = linkTarget(folder, place.name, place.info.st_size);
         if (!target)
@@ -304,6 +294,14 @@ bool folderTakesNoNewFile(int error)
 }
 
 } // namespace
+
+bool mayFollowLink(uid_t linkOwner, int folder)
+{
+    if (linkOwner == ::geteuid())
+        return true;
+    struct stat info;
+    return ::fstat(folder, &info) == 0 && info.st_uid == linkOwner;
+}
 
 std::optional<QByteArray> readOwnFile(const QString& path, qsizetype maxBytes)
 {

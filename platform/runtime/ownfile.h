@@ -9,7 +9,14 @@
 
 #include <optional>
 
+#include <sys/types.h>
+
 namespace platform {
+
+// The rule the kernel applies to links in sticky folders that everyone may write, and the program
+// to every link of the user's own files: a link is followed when the user running the program
+// owns it, or when the owner of its folder (`folder`, an open descriptor) does.
+bool mayFollowLink(uid_t linkOwner, int folder);
 
 // Up to `maxBytes` bytes from the start of the file at `path`, or nothing when there is no such
 // file of the user's: the name is missing, is no regular file, or is a link that is not followed

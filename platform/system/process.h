@@ -5,6 +5,11 @@
 
 namespace platform {
 
+// Opens each of the standard descriptors 0, 1 and 2 that the program was started without on
+// /dev/null, so that no file the program or Qt opens later takes its number and receives what is
+// meant for standard input, output or error. Call it first in main, before anything opens a file.
+void openStandardDescriptors();
+
 // On Linux with glibc: one heap for all threads. Call it first in main, before any thread
 // starts.
 void prepareProcess();

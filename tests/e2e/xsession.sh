@@ -208,3 +208,42 @@ framing() {
     [[ $parent == "$root" ]] || holder=$parent
     echo "$(client_geometry "$1") $(client_geometry "$holder")"
 }
+
+# popup_menu_shown <pid>: a popup menu of that process is on the screen: an override-redirect
+# window of its own that is no tool tip.
+popup_menu_shown() {
+    local id
+    for id in $(xdotool search --onlyvisible --pid "$1" 2>/dev/null); do
+        xwininfo -id "$id" 2>/dev/null | grep -q 'Override Redirect State: yes' || continue
+        xprop -id "$id" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q _TOOLTIP || return 0
+    done
+    return 1
+}
+
+# choose_from_menu <window id> <pid> <letter>: opens the monitor's menu, waits until it shows and
+# takes the item of that access letter.
+choose_from_menu() {
+    xdotool mousemove --window "$1" 40 60 click 3
+    wait_for 10 popup_menu_shown "$2" || return 1
+    xdotool key "$3"
+}
+
+# window_pid <id>: the process id a window gives as its own (_NET_WM_PID).
+window_pid() { xprop -id "$1" _NET_WM_PID 2>/dev/null | sed -n 's/.* = //p'; }
+
+# active_is <id>: the window manager has made that window the active one.
+active_is() { [[ $(xdotool getactivewindow 2>/dev/null) == "$1" ]]; }
+
+# save_black <window id> <pid>: chooses a colour in the monitor's dialog: "Farbe" from the menu,
+# and once the dialog is the active window, Return takes its first colour, black.
+save_black() {
+    local dialog
+    choose_from_menu "$1" "$2" f || return 1
+    wait_for 10 has_window Farbauswahl || return 1
+    dialog=$(window_id Farbauswahl)
+    wait_for 10 active_is "$dialog" || return 1
+    xdotool key Return
+}
+
+# settings_bytes <folder>: the settings file there in hex, or nothing without one.
+settings_bytes() { od -An -tx1 "$1/lumirett.ini" 2>/dev/null | tr -d ' \n'; }

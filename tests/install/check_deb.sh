@@ -88,6 +88,8 @@ done
 check "bound to no one Qt build (qt6-base-abi)" test "$(dependency_count qt6-base-abi)" -eq 0
 repeated=$(sed 's/ (.*//' <<<"$dependencies" | sort | uniq -d)
 check "no package named twice${repeated:+ ($repeated)}" test -z "$repeated"
+# Qt's Wayland platform, which the program falls back to in a Wayland session without XWayland.
+check "recommends qt6-wayland" test "$(field Recommends)" = qt6-wayland
 
 contents=$(dpkg-deb -c "$deb" | awk '{print $NF}')
 for path in ./usr/bin/lumirett ./usr/share/applications/$app_id.desktop \

@@ -3,7 +3,7 @@
 # the tree is a complete desktop program: the binary, the menu entry, the software-centre
 # description, the icon at every size, the manual page and the copyright and changelog, each
 # valid and each naming the others rightly; and that the menu entry, started by a desktop
-# launcher (GLib's gio), starts the program in the user's settings folder for it.
+# launcher (GLib's gio), has the program run in the user's settings folder for it.
 #
 # usage: check_install.sh <cmake> <build dir>
 set -uo pipefail
@@ -98,41 +98,64 @@ if [[ -f $metainfo ]]; then
     fi
 fi
 
-# The menu entry started as a desktop launcher starts it, with a stand-in for the program earlier
-# on the PATH that writes down the folder it was started in. Each case: the settings, the folder
-# the launcher runs in, and the folder the program must start in.
+# The menu entry started as a desktop launcher starts it: the installed program, on the offscreen
+# platform, through a stand-in earlier on the PATH that writes down its process id and arguments
+# and then becomes the program. Each case: the settings, the folder the launcher runs in, and the
+# folder the program must run in.
 launch_home="$stage/home of a user"
 launcher_folder=$stage/launcher
 stand_in=$stage/stand-in
 mkdir -p "$launch_home" "$launcher_folder" "$stand_in"
 cat >"$stand_in/lumirett" <<'STAND_IN'
 #!/bin/sh
-pwd >"$LUMIRETT_STARTED_IN.part" && mv "$LUMIRETT_STARTED_IN.part" "$LUMIRETT_STARTED_IN"
+echo "$$ $*" >"$LUMIRETT_STARTED.part" && mv "$LUMIRETT_STARTED.part" "$LUMIRETT_STARTED"
+exec "$LUMIRETT_PROGRAM" "$@"
 STAND_IN
 chmod +x "$stand_in/lumirett"
 
-# launch_entry <what> <XDG_CONFIG_HOME or "unset"> <expected folder>
-launch_entry() {
-    local what=$1 config_home=$2 expected=$3 record=$stage/started-in
-    rm -f "$record"
-    local settings=(HOME="$launch_home" PATH="$stand_in:$PATH" LUMIRETT_STARTED_IN="$record")
-    [[ $config_home == unset ]] || settings+=(XDG_CONFIG_HOME="$config_home")
-    (cd "$launcher_folder" && env -i "${settings[@]}" gio launch "$desktop") >"$stage/gio.log" 2>&1
-    # gio returns once the program is started; the stand-in writes its line right after.
+# wait_until <command...>: polls the command for up to 10 seconds until it succeeds.
+wait_until() {
     local tries=0
-    while [[ ! -f $record && $tries -lt 100 ]]; do
+    until "$@"; do
+        [[ $tries -lt 100 ]] || return 1
         sleep 0.1
         tries=$((tries + 1))
     done
+}
+runs_in() { [[ $(readlink "/proc/$1/cwd" 2>/dev/null) == "$2" ]]; }
+
+# launch_entry <what> <XDG_CONFIG_HOME or "unset"> <expected folder>
+launch_entry() {
+    local what=$1 config_home=$2 expected=$3 record=$stage/started log=$stage/gio.log
+    rm -f "$record"
+    local settings=(HOME="$launch_home" PATH="$stand_in:$PATH" LUMIRETT_STARTED="$record"
+        LUMIRETT_PROGRAM="$usr/bin/lumirett" QT_QPA_PLATFORM=offscreen)
+    [[ $config_home == unset ]] || settings+=(XDG_CONFIG_HOME="$config_home")
+    (cd "$launcher_folder" && env -i "${settings[@]}" gio launch "$desktop") >"$log" 2>&1
+    # gio returns once the program is started; the stand-in writes its line right after.
+    wait_until test -f "$record"
+    local pid arguments
+    read -r pid arguments <"$record" 2>/dev/null
+    check "menu entry, $what: the program is started with --use-settings-folder alone" \
+        test "$arguments" = --use-settings-folder
+    # The program enters its folder, or says on standard error why it stays, before its window.
+    if [[ $expected == "$launcher_folder" ]]; then
+        wait_until grep -q 'staying in' "$log"
+    else
+        wait_until runs_in "$pid" "$expected"
+    fi
     local started_in
-    started_in=$(cat "$record" 2>/dev/null)
-    [[ -s $stage/gio.log ]] && cat "$stage/gio.log"
-    [[ $started_in == "$expected" ]] || echo "     started in '${started_in:-(not started)}', wanted '$expected'"
-    check "menu entry, $what: starts in ${expected#"$stage"/}" test "$started_in" = "$expected"
+    started_in=$(readlink "/proc/$pid/cwd" 2>/dev/null)
+    [[ -s $log ]] && cat "$log"
+    [[ $started_in == "$expected" ]] || echo "     runs in '${started_in:-(not running)}', wanted '$expected'"
+    check "menu entry, $what: runs in ${expected#"$stage"/}" test "$started_in" = "$expected"
+    [[ -n $pid ]] && kill "$pid" 2>/dev/null
 }
 
 if [[ -f $desktop ]] && need_tool gio libglib2.0-bin; then
     launch_entry "XDG_CONFIG_HOME unset" unset "$launch_home/.config/lumirett"
+    check "the settings folder has mode 0700" \
+        test "$(stat -c %a "$launch_home/.config/lumirett")" = 700
     launch_entry "XDG_CONFIG_HOME absolute" "$stage/config home" "$stage/config home/lumirett"
     launch_entry "XDG_CONFIG_HOME relative" "relative/config" "$launch_home/.config/lumirett"
     check "the relative XDG_CONFIG_HOME made no folder" test ! -e "$launcher_folder/relative"
@@ -140,6 +163,8 @@ if [[ -f $desktop ]] && need_tool gio libglib2.0-bin; then
     rm -rf "$launch_home/.config"
     touch "$launch_home/.config"
     launch_entry "settings folder impossible" unset "$launcher_folder"
+    check "the program says why it stays, in one line" \
+        test "$(grep -c 'lumirett: cannot make the settings folder' "$stage/gio.log")" -eq 1
 fi
 
 finish

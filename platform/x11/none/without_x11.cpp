@@ -1,5 +1,6 @@
 // The X11 requests where the build has no xcb: there is no X server to ask, so every request
 // does nothing and every answer is nothing, as on any display platform but X11.
+#include "platform/x11/display_probe.h"
 #include "platform/x11/frames.h"
 #include "platform/x11/screen_pixels.h"
 #include "platform/x11/workspace_hints.h"
@@ -7,6 +8,12 @@
 #include <QWindow>
 
 namespace platform::x11 {
+
+// Without xcb the program cannot tell; Qt's own X11 platform, where it has one, tries.
+bool displayOpens(const char* /*display*/)
+{
+    return true;
+}
 
 FrameReports frameReports()
 {

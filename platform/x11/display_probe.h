@@ -1,0 +1,11 @@
+// Whether an X server takes a connection on a display, asked before Qt's X11 platform opens the
+// same display: without one, Qt aborts the program.
+#pragma once
+
+namespace platform::x11 {
+
+// True when the X server of `display` (as "-display" names it; null for DISPLAY) accepts a
+// connection. The connection is closed again at once.
+bool displayOpens(const char* display);
+
+} // namespace platform::x11
