@@ -19,7 +19,7 @@
 #   -m     menu openings only;  -d  dialog uses only
 # With CREEP_WRAPPER set (e.g. "heaptrack -o /tmp/creep"), the monitor starts under that
 # command; the monitor's own process is found by its window's _NET_WM_PID. With CREEP_PAUSE set
-# to a command, it runs after each reading with the reading's phase and use count as arguments
+# to a command, it runs after each reading with the phase, the use count and the monitor's pid
 # (e.g. to take a heap snapshot there).
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -90,7 +90,7 @@ one_run() {
             awk -v phase="$phase" -v count="$count" \
                 '/^Private_Dirty/ {printf "%s\t%d\t%d\n", phase, count, $2}' \
                 "/proc/$pid/smaps_rollup" >>"$out"
-            [[ -z ${CREEP_PAUSE:-} ]] || $CREEP_PAUSE "$phase" "$count"
+            [[ -z ${CREEP_PAUSE:-} ]] || $CREEP_PAUSE "$phase" "$count" "$pid"
         }
 
         wait_for 20 idle || exit 1
