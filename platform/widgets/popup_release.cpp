@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 namespace platform {
 
@@ -24,23 +25,34 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() == QEvent::Hide) {
-            // The hiding is still under way here: the release waits for the event loop.
-            QTimer::singleShot(0, this, [popup = QPointer(static_cast<QWidget*>(watched))] {
+            auto* popup = static_cast<QWidget*>(watched);
+            shrinkPicture(*popup);
+            // The hiding is still under way here: the rest waits for the event loop.
+            QTimer::singleShot(0, this, [popup = QPointer(popup)] {
                 if (popup && !popup->isVisible())
-                    release(*popup);
+                    release();
             });
         }
         return false;
     }
 
 private:
-    static void release(QWidget& popup)
+    // A picture of one pixel; the next paint finds it smaller than the window, makes it anew at
+    // the window's size and paints the whole window into it. It is shrunk while the popup is being
+    // hidden: a popup that closes loses its native window right after, and a picture resized
+    // without one would make the window anew, an X window kept for a closed menu.
+    static void shrinkPicture(QWidget& popup)
     {
-        // A picture of one pixel; the next paint finds it smaller than the window, makes it anew
-        // at the window's size and paints the whole window into it.
+        const QWindow* window = popup.windowHandle();
+        if (!window || !window->handle())
+            return;
         const QSize kept(1, 1);
         if (QBackingStore* picture = popup.backingStore(); picture && picture->size() != kept)
             picture->resize(kept);
+    }
+
+    static void release()
+    {
         // The fonts that only the popup's texts used, unless a dialog opened from it still
         // shows texts in them: a font dropped from the cache while a text holds it would be
         // loaded a second time beside it.

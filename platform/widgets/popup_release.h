@@ -7,9 +7,10 @@ class QWidget;
 
 namespace platform {
 
-// From now on, each time `popup` has been hidden, its picture is given back from the event
-// loop, with the memory its showing left (see giveBackUnusedMemory()). The widget itself, its
-// native window, its actions and its accessibility stay as they are.
+// From now on, each time `popup` is hidden, its picture is shrunk as it hides and the memory its
+// showing left is given back from the event loop (see giveBackUnusedMemory()). The widget itself,
+// its actions and its accessibility stay as they are; its native window is never made for it
+// while it is hidden.
 void releaseWhileHidden(QWidget& popup);
 
 } // namespace platform
