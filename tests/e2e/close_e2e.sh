@@ -23,12 +23,7 @@ launch() {
     start_app "$app" "$work"
     wait_for 15 has_window "$title" || return 1
     win=$(window_id "$title")
-    wait_for 5 sh -c "xprop -id $win _NET_FRAME_EXTENTS | grep -q ="
-}
-
-open_menu() {
-    xdotool mousemove --window "$win" 40 60 click 3
-    sleep 0.4
+    wait_for 10 framed "$win"
 }
 
 focus() { xdotool windowactivate --sync "$1" 2>/dev/null || xdotool windowfocus "$1"; }
@@ -58,9 +53,7 @@ close_info_and_expect_exit() {
 # --- the info window itself ----------------------------------------------------------------------
 launch
 check "the monitor starts" test -n "$win"
-open_menu
-xdotool key d
-check "&DRAL-Info opens the info window" wait_for 10 has_window "$info"
+check "&DRAL-Info opens the info window" popup_command "$win" d has_window "$info"
 id=$(window_id "$info")
 read -r ix iy iw ih < <(client_geometry "$id")
 read -r fl fr ft fb < <(frame_extents "$id")
@@ -84,33 +77,26 @@ xdotool key Escape
 check "Escape closes it" wait_for 5 not has_window "$info"
 check "the program goes on" running
 
-open_menu
-xdotool key d
-wait_for 10 has_window "$info"
+popup_command "$win" d has_window "$info"
 id=$(window_id "$info")
 focus "$id"
 xdotool key shift+Escape
 check "Shift+Escape closes it" wait_for 5 not has_window "$info"
 
-open_menu
-xdotool key d
-wait_for 10 has_window "$info"
+popup_command "$win" d has_window "$info"
 id=$(window_id "$info")
 focus "$id"
 xdotool key space
 check "Space on the OK button closes it" wait_for 5 not has_window "$info"
 
-open_menu
-xdotool key d
-wait_for 10 has_window "$info"
+popup_command "$win" d has_window "$info"
 wmctrl -c "$info"
 check "the window manager's close closes it" wait_for 5 not has_window "$info"
 check "the program still goes on" running
 check "and shows its window" has_window "$title"
 
 # --- &Ende ----------------------------------------------------------------------------------------
-open_menu
-xdotool key e
+popup_command "$win" e
 info_window_first "&Ende"
 close_info_and_expect_exit "&Ende" Return
 
