@@ -26,7 +26,6 @@ launch() {
     wait_for 10 framed "$win"
 }
 
-focus() { xdotool windowactivate --sync "$1" 2>/dev/null || xdotool windowfocus "$1"; }
 
 # info_window_first <how>: the info window is up, above the monitor, and the program still runs.
 info_window_first() {
@@ -39,7 +38,7 @@ info_window_first() {
 close_info_and_expect_exit() {
     local id
     id=$(window_id "$info")
-    focus "$id"
+    activate "$id"
     xdotool key "$2"
     if check "$1: the program ends once the info window is closed" wait_for 10 ended; then
         wait "$APP_PID"
@@ -72,20 +71,20 @@ above=$(awk -v a="$(printf '0x%x' "$win")" -v b="$(printf '0x%x' "$id")" '{
     for (i = 1; i <= NF; ++i) { if ($i == a) pa = i; if ($i == b) pb = i }
     print (pb > pa) ? "yes" : "no" }' <<<"$stacking")
 check "it lies above the monitor window" test "$above" = yes
-focus "$id"
+activate "$id"
 xdotool key Escape
 check "Escape closes it" wait_for 5 not has_window "$info"
 check "the program goes on" running
 
 popup_command "$win" d has_window "$info"
 id=$(window_id "$info")
-focus "$id"
+activate "$id"
 xdotool key shift+Escape
 check "Shift+Escape closes it" wait_for 5 not has_window "$info"
 
 popup_command "$win" d has_window "$info"
 id=$(window_id "$info")
-focus "$id"
+activate "$id"
 xdotool key space
 check "Space on the OK button closes it" wait_for 5 not has_window "$info"
 
@@ -108,7 +107,7 @@ close_info_and_expect_exit "wmctrl -c" Return
 
 # --- Alt+F4 under openbox -------------------------------------------------------------------------
 launch
-focus "$win"
+activate "$win"
 xdotool key alt+F4
 info_window_first "Alt+F4"
 close_info_and_expect_exit "Alt+F4" Escape

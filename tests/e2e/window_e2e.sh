@@ -70,8 +70,7 @@ panel6_red() { [[ $(pixel "$win" 86 6) == "255,0,0" ]]; }
 # The first readout has filled the panel (dark text on it) and shows the gain on the button face.
 check "a readout fills the change panel" wait_for 15 readout_shown "$win"
 check "a gain shows on the button face" not panel6_red
-focus_monitor() { xdotool windowactivate --sync "$win" 2>/dev/null || xdotool windowfocus --sync "$win"; }
-focus_monitor
+activate "$win"
 xdotool key Escape
 hold 400
 HOLD400=$HELD
@@ -84,7 +83,7 @@ release "$HOLD400"
 hold 300
 HOLD300=$HELD
 check "holding 300 MB shows a loss" wait_for 10 panel6_red
-focus_monitor
+activate "$win"
 xdotool key shift+Escape
 hold 150
 HOLD150=$HELD
@@ -111,7 +110,7 @@ start_app "$app" "$bad"
 check "the message box comes first, titled after the program" wait_for 15 has_window lumirett
 check "the monitor window is not shown yet" sh -c "! xdotool search --onlyvisible --name '^$title\$' | grep -q ."
 box=$(window_id lumirett)
-xdotool windowactivate --sync "$box" 2>/dev/null
+activate "$box"
 xdotool key Return
 check "after the message the window appears" wait_for 10 has_window "$title"
 win=$(window_id "$title")

@@ -160,6 +160,13 @@ client_at() { [[ $(client_geometry "$1" | cut -d' ' -f1,2) == "$2 $3" ]]; }
 # has_focus <id>: the window has the keyboard focus.
 has_focus() { [[ $(xdotool getwindowfocus 2>/dev/null) == "$1" ]]; }
 
+# activate <id>: asks the window manager to activate the window, or gives it the focus where no
+# window manager takes the request, and waits until it has the focus.
+activate() {
+    xdotool windowactivate "$1" 2>/dev/null || xdotool windowfocus "$1"
+    wait_for 10 has_focus "$1"
+}
+
 # painted <id> [scale]: the monitor has painted itself: its red label block starts at (92, 36),
 # times the scale, which no unpainted window shows.
 painted() {
