@@ -23,15 +23,9 @@ launch() {
     start_app "$app" "$work"
     wait_for 15 has_window "$title" || return 1
     win=$(window_id "$title")
-    wait_for 5 sh -c "xprop -id $win _NET_FRAME_EXTENTS | grep -q ="
+    wait_for 10 framed "$win"
 }
 
-open_menu() {
-    xdotool mousemove --window "$win" 40 60 click 3
-    sleep 0.4
-}
-
-focus() { xdotool windowactivate --sync "$1" 2>/dev/null || xdotool windowfocus "$1"; }
 
 # info_window_first <how>: the info window is up, above the monitor, and the program still runs.
 info_window_first() {
@@ -44,7 +38,7 @@ info_window_first() {
 close_info_and_expect_exit() {
     local id
     id=$(window_id "$info")
-    focus "$id"
+    activate "$id"
     xdotool key "$2"
     if check "$1: the program ends once the info window is closed" wait_for 10 ended; then
         wait "$APP_PID"
@@ -58,9 +52,7 @@ close_info_and_expect_exit() {
 # --- the info window itself ----------------------------------------------------------------------
 launch
 check "the monitor starts" test -n "$win"
-open_menu
-xdotool key d
-check "&DRAL-Info opens the info window" wait_for 10 has_window "$info"
+check "&DRAL-Info opens the info window" popup_command "$win" d has_window "$info"
 id=$(window_id "$info")
 read -r ix iy iw ih < <(client_geometry "$id")
 read -r fl fr ft fb < <(frame_extents "$id")
@@ -81,38 +73,31 @@ above=$(awk -v a="$(printf '0x%x' "$win")" -v b="$(printf '0x%x' "$id")" '{
     for (i = 1; i <= NF; ++i) { if ($i == a) pa = i; if ($i == b) pb = i }
     print (pb > pa) ? "yes" : "no" }' <<<"$stacking")
 check "it lies above the monitor window" test "$above" = yes
-focus "$id"
+activate "$id"
 xdotool key Escape
 check "Escape closes it" wait_for 5 not has_window "$info"
 check "the program goes on" running
 
-open_menu
-xdotool key d
-wait_for 10 has_window "$info"
+popup_command "$win" d has_window "$info"
 id=$(window_id "$info")
-focus "$id"
+activate "$id"
 xdotool key shift+Escape
 check "Shift+Escape closes it" wait_for 5 not has_window "$info"
 
-open_menu
-xdotool key d
-wait_for 10 has_window "$info"
+popup_command "$win" d has_window "$info"
 id=$(window_id "$info")
-focus "$id"
+activate "$id"
 xdotool key space
 check "Space on the OK button closes it" wait_for 5 not has_window "$info"
 
-open_menu
-xdotool key d
-wait_for 10 has_window "$info"
+popup_command "$win" d has_window "$info"
 wmctrl -c "$info"
 check "the window manager's close closes it" wait_for 5 not has_window "$info"
 check "the program still goes on" running
 check "and shows its window" has_window "$title"
 
 # --- &Ende ----------------------------------------------------------------------------------------
-open_menu
-xdotool key e
+popup_command "$win" e
 info_window_first "&Ende"
 close_info_and_expect_exit "&Ende" Return
 
@@ -124,7 +109,7 @@ close_info_and_expect_exit "wmctrl -c" Return
 
 # --- Alt+F4 under openbox -------------------------------------------------------------------------
 launch
-focus "$win"
+activate "$win"
 xdotool key alt+F4
 info_window_first "Alt+F4"
 close_info_and_expect_exit "Alt+F4" Escape

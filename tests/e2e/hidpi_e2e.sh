@@ -19,22 +19,32 @@ count() {
 red='r > 0.95 && g < 0.05 && b < 0.05'
 white='r > 0.95 && g > 0.95 && b > 0.95'
 
-# launch <label>: starts the monitor on the current display and waits for its first readout.
+# begin <run> <WxH> <dpi> [Xft.dpi]: an X server of its own for one run, telling its clients the
+# Xft.dpi if given, and the monitor started on it at the current QT_SCALE_FACTOR. The runs begin
+# together, so that their first readouts come at the same time.
+declare -A displays pids
+begin() {
+    start_x "$2" "$3"
+    [[ -z ${4:-} ]] ||
+        xprop -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER "$(printf 'Xft.dpi:\t%s\n' "$4")"
+    mkdir -p "$E2E_TMP/run-$1"
+    start_app "$app" "$E2E_TMP/run-$1"
+    displays[$1]=$DISPLAY pids[$1]=$APP_PID
+}
+
+# launch <run> <label> <scale>: turns to the run's X server and waits until the window manager has
+# framed the monitor and it has painted its first readout, at that scale.
 launch() {
-    work="$E2E_TMP/run-$1"
-    mkdir -p "$work"
-    start_app "$app" "$work"
+    export DISPLAY=${displays[$1]}
+    APP_PID=${pids[$1]}
     wait_for 15 has_window "$title" || return 1
     win=$(window_id "$title")
-    wait_for 5 sh -c "xprop -id $win _NET_FRAME_EXTENTS | grep -q ="
-    sleep 2.5
+    wait_for 10 framed "$win"
+    check "$2: the first readout shows" wait_for 15 readout_shown "$win" "$3"
 }
 
 open_info() {
-    xdotool mousemove --window "$win" 40 60 click 3
-    sleep 0.4
-    xdotool key d
-    wait_for 10 has_window "$info" && info_id=$(window_id "$info")
+    popup_command "$win" d has_window "$info" && info_id=$(window_id "$info")
 }
 
 stop_app() {
@@ -42,9 +52,16 @@ stop_app() {
     wait "$APP_PID" 2>/dev/null
 }
 
+# The 96 dpi screen, the same screen with Qt's scale factor 2, and an X server at 192 dpi that tells
+# its clients so.
+begin 96 1280x1024 96
+export QT_SCALE_FACTOR=2
+begin scale2 1280x1024 96
+export QT_SCALE_FACTOR=1
+begin dpi192 2560x2048 192 192
+
 # --- 96 dpi: exact ---------------------------------------------------------------------------------
-start_x 1280x1024 96
-launch 96
+launch 96 "96 dpi" 1
 read -r _ _ cw ch < <(client_geometry "$win")
 check "96 dpi: client area 162 x 94" test "$cw x $ch" = "162 x 94"
 shot "$win" "$E2E_TMP/main96.png"
@@ -88,16 +105,12 @@ scaled_checks() {
 }
 
 # --- Qt's scale factor 2 ---------------------------------------------------------------------------
-export QT_SCALE_FACTOR=2
-launch scale2
+launch scale2 "scale 2" 2
 scaled_checks "scale 2"
 stop_app
 
 # --- an X server at 192 dpi that tells its clients so --------------------------------------------
-export QT_SCALE_FACTOR=1
-start_x 2560x2048 192
-xprop -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER "$(printf 'Xft.dpi:\t192\n')"
-launch dpi192
+launch dpi192 "192 dpi" 2
 scaled_checks "192 dpi"
 stop_app
 

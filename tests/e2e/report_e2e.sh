@@ -14,9 +14,9 @@ mkdir -p "$work"
 start_app "$app" "$work"
 check "the window appears" wait_for 15 has_window "$title"
 win=$(window_id "$title")
-wait_for 5 sh -c "xprop -id $win _NET_FRAME_EXTENTS | grep -q ="
+wait_for 10 framed "$win"
 # The first readout, two seconds after start, puts a face under the marquee's place.
-sleep 3
+check "the first readout shows" wait_for 15 readout_shown "$win"
 
 # The area the marquee covers: 153 x 61 pixels at (4, 28) of the client area.
 area="153x61+4+28"
@@ -52,15 +52,23 @@ marquee_gone() {
        $(colour_at "$E2E_TMP/now.png" 4 28) != "$bevel_dark" ]]
 }
 
-# Right button on the face, then the access letter of "&SystemInfo...".
-xdotool mousemove --window "$win" 40 60 click 3
-sleep 0.4
-xdotool key s
-check "the marquee covers the face and the labels at once" wait_for 3 marquee_shown
+# lines_in_view <picture>: the lines of text in the marquee's area, each a band of rows with blue.
+lines_in_view() {
+    convert "$1" -crop "$area" +repage -fx "($blue) ? 1 : 0" -scale "1x61!" -depth 8 txt:- |
+        awk -F'[ ,:()]+' 'NR > 1 { row = $3 > 0; lines += row && !before; before = row }
+            END { print lines + 0 }'
+}
+# four_lines: four lines of the report are in view at once, some three seconds into the pass.
+four_lines() {
+    shot "$E2E_TMP/mid.png"
+    (($(lines_in_view "$E2E_TMP/mid.png") >= 4))
+}
 
-# A few seconds in, several lines are in view.
-sleep 4
-shot "$E2E_TMP/mid.png"
+# Right button on the face, then the access letter of "&SystemInfo...".
+popup_command "$win" s
+check "the marquee covers the face and the labels at once" wait_for 10 marquee_shown
+
+check "mid-run: four lines of the report in view" wait_for 20 four_lines
 [[ -n ${LUMIRETT_E2E_SHOT:-} ]] && import -window root "$LUMIRETT_E2E_SHOT" 2>/dev/null
 blue_mid=$(count "$E2E_TMP/mid.png" "$blue")
 check "mid-run: blue lines on the panel ($blue_mid blue pixels)" test "$blue_mid" -gt 100
@@ -72,10 +80,8 @@ shot "$E2E_TMP/after.png"
 check "nothing of the lines is left" test "$(count "$E2E_TMP/after.png" "$blue")" -eq 0
 
 # The command works again after a pass.
-xdotool mousemove --window "$win" 40 60 click 3
-sleep 0.4
-xdotool key s
-check "a second command starts a new pass" wait_for 3 marquee_shown
+popup_command "$win" s
+check "a second command starts a new pass" wait_for 10 marquee_shown
 check "which ends as well" wait_for 60 marquee_gone
 
 e2e_finish

@@ -69,18 +69,22 @@ scaled_size() {
 
 where() { echo "    outer frame (left top right bottom): $(outer "$1")"; }
 
-# command <letter>: the popup menu on the window, then the access letter of one of its items.
-command() {
-    xdotool mousemove --window "$win" 40 60 click 3
-    sleep 0.4
-    xdotool key "$1"
-    sleep 0.8
-}
+# command <letter>: the popup menu on the window, then the access letter of one of its items; the
+# caller waits for the item's effect.
+command() { popup_command "$win" "$1"; }
 
-# to_other_monitor: the user drags the window onto the monitor that is not the primary.
+# to_other_monitor: the user drags the window onto the monitor that is not the primary, and the
+# window manager has put it there.
 to_other_monitor() {
     xdotool windowmove "$win" $((other_x + 300)) 300
-    sleep 0.8
+    wait_for 10 on_other "$win"
+}
+
+# on_other <id>: the whole outer frame lies on the monitor that is not the primary.
+on_other() {
+    local l t r b
+    read -r l t r b < <(outer "$1")
+    ((l >= other_x && t >= prim_y && r <= other_x + prim_w && b <= prim_y + prim_h))
 }
 
 stop_app() {
@@ -96,28 +100,29 @@ corners() {
     start_app "$app" "$work"
     wait_for 15 has_window "$title" || { check "$label: the window appears" false; return; }
     win=$(window_id "$title")
-    wait_for 5 sh -c "xprop -id $win _NET_FRAME_EXTENTS | grep -q ="
-    sleep 1
-    check "$label: starts at the primary's bottom-right" at_bottom_right "$win" "$scale" ||
-        where "$win"
+    # The start puts the window at the corner again once the window manager has framed it.
+    wait_for 10 framed "$win"
+    check "$label: starts at the primary's bottom-right" \
+        wait_for 10 at_bottom_right "$win" "$scale" || where "$win"
     check "$label: whole window on the primary at start" on_primary "$win"
     check "$label: drawn at the primary's scale" scaled_size "$win" "$scale"
     command o
-    check "$label: \"Oben links\" at the primary's top-left" at_top_left "$win" || where "$win"
+    check "$label: \"Oben links\" at the primary's top-left" wait_for 10 at_top_left "$win" ||
+        where "$win"
     check "$label: whole window on the primary there" on_primary "$win"
     command u
     check "$label: \"Unten rechts\" at the primary's bottom-right" \
-        at_bottom_right "$win" "$scale" || where "$win"
+        wait_for 10 at_bottom_right "$win" "$scale" || where "$win"
     check "$label: whole window on the primary there" on_primary "$win"
     to_other_monitor
     check "$label: moved off the primary" not on_primary "$win"
     command o
     check "$label: from the other monitor, \"Oben links\" at the primary's top-left" \
-        at_top_left "$win" || where "$win"
+        wait_for 10 at_top_left "$win" || where "$win"
     to_other_monitor
     command u
     check "$label: from the other monitor, \"Unten rechts\" at the primary's bottom-right" \
-        at_bottom_right "$win" "$scale" || where "$win"
+        wait_for 10 at_bottom_right "$win" "$scale" || where "$win"
     check "$label: whole window on the primary there" on_primary "$win"
     stop_app
 }
@@ -141,9 +146,10 @@ desktop_of() { xprop -id "$1" _NET_WM_DESKTOP | sed -n 's/.* = //p'; }
 states_of() { xprop -id "$1" _NET_WM_STATE | sed -n 's/.* = //p'; }
 has_state() { [[ ", $(states_of "$1"), " == *", $2, "* ]]; }
 viewable() { xwininfo -id "$1" | grep -q "Map State: IsViewable"; }
-client_at() { client_geometry "$1" | cut -d' ' -f1,2; }
+position_of() { client_geometry "$1" | cut -d' ' -f1,2; }
 
 start_x 1280x1024
+prim_x=0 prim_y=0 prim_w=1280 prim_h=1024
 openbox_pid=${E2E_PIDS[-1]}
 # First without a window manager: the hints are the window's own, as any manager finds them.
 kill "$openbox_pid"
@@ -162,7 +168,7 @@ openbox --sm-disable >"$E2E_TMP/openbox.log" 2>&1 &
 E2E_PIDS+=($!)
 wait_for 10 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' ||
     { echo "openbox did not start again"; exit 1; }
-check "openbox frames the window" wait_for 5 sh -c "xprop -id $win _NET_FRAME_EXTENTS | grep -q ="
+check "openbox frames the window" wait_for 10 framed "$win"
 # Openbox keeps a window on all desktops by the desktop number; it has no sticky state of its own
 # (it is not among the states it supports) and drops the hint.
 check "openbox keeps desktop 0xFFFFFFFF" test_eq 4294967295 desktop_of "$win"
@@ -174,11 +180,12 @@ stop_app
 start_app "$app" "$work"
 check "under openbox the window appears" wait_for 15 has_window "$title"
 win=$(window_id "$title")
-wait_for 5 sh -c "xprop -id $win _NET_FRAME_EXTENTS | grep -q ="
-sleep 1
+wait_for 10 framed "$win"
+# Its place on every workspace is the start's, once the start has put it at the corner.
+check "it starts at the bottom-right" wait_for 10 at_bottom_right "$win" 1
 check "openbox puts it on every desktop" test_eq 4294967295 desktop_of "$win"
 check "openbox keeps it above the others" has_state "$win" _NET_WM_STATE_ABOVE
-place=$(client_at "$win")
+place=$(position_of "$win")
 # A window of another program stays on the workspace it was opened on.
 xmessage -name lumirett-e2e-other "another window" >/dev/null 2>&1 &
 E2E_PIDS+=($!)
@@ -188,7 +195,7 @@ for desktop in 1 2 3 0; do
     wmctrl -s "$desktop"
     wait_for 5 sh -c "wmctrl -d | grep -q '^$desktop  \*'"
     check "on workspace $((desktop + 1)) the window is shown" viewable "$win"
-    check "on workspace $((desktop + 1)) it stays where it was" test_eq "$place" client_at "$win"
+    check "on workspace $((desktop + 1)) it stays where it was" test_eq "$place" position_of "$win"
     if ((desktop == 0)); then
         check "the other program's window is back on workspace 1" viewable "$other"
     else
@@ -197,6 +204,7 @@ for desktop in 1 2 3 0; do
     fi
 done
 command o
+check "a corner command puts it at the top-left" wait_for 10 at_top_left "$win"
 check "after a corner command the window is still on every desktop" \
     test_eq 4294967295 desktop_of "$win"
 stop_app

@@ -40,7 +40,7 @@ e2e_cleanup() {
 }
 trap e2e_cleanup EXIT
 
-# check <description> <command...>: runs the command and counts the result.
+# check <description> <command...>: runs the command, counts the result and returns it.
 check() {
     local what=$1
     shift
@@ -50,6 +50,7 @@ check() {
     else
         E2E_FAILED=$((E2E_FAILED + 1))
         echo "FAIL: $what"
+        return 1
     fi
 }
 
@@ -75,13 +76,16 @@ e2e_finish() {
     [[ $E2E_FAILED -eq 0 ]]
 }
 
-# wait_for <seconds> <command...>: polls the command until it succeeds or the time is up.
+# wait_for <seconds> <command...>: polls the command until it succeeds or the time is up: after
+# 20 ms first, which finds most states a window takes at once, then twice as long each time up to
+# 100 ms.
 wait_for() {
-    local deadline=$((SECONDS + $1))
+    local deadline=$((SECONDS + $1)) ms=20
     shift
     until "$@"; do
         ((SECONDS < deadline)) || return 1
-        sleep 0.1
+        sleep "0.$(printf %03d "$ms")"
+        ((ms = ms * 2 > 100 ? 100 : ms * 2))
     done
 }
 
@@ -143,6 +147,74 @@ outer_frame() {
 pixel() {
     import -window "$1" "$E2E_TMP/shot.png" 2>/dev/null
     convert "$E2E_TMP/shot.png" -format "%[fx:int(255*p{$2,$3}.r)],%[fx:int(255*p{$2,$3}.g)],%[fx:int(255*p{$2,$3}.b)]" info:
+}
+
+# The states the suites wait for before their next step, each polled with wait_for.
+
+# framed <id>: the window manager has framed the window and published its frame.
+framed() { [[ $(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null) == *=* ]]; }
+
+# client_at <id> <x> <y>: the client area's top-left corner is at that root position.
+client_at() { [[ $(client_geometry "$1" | cut -d' ' -f1,2) == "$2 $3" ]]; }
+
+# has_focus <id>: the window has the keyboard focus.
+has_focus() { [[ $(xdotool getwindowfocus 2>/dev/null) == "$1" ]]; }
+
+# activate <id>: asks the window manager to activate the window, or gives it the focus where no
+# window manager takes the request, and waits until it has the focus.
+activate() {
+    xdotool windowactivate "$1" 2>/dev/null || xdotool windowfocus "$1"
+    wait_for 10 has_focus "$1"
+}
+
+# painted <id> [scale]: the monitor has painted itself: its red label block starts at (92, 36),
+# times the scale, which no unpainted window shows.
+painted() {
+    local s=${2:-1}
+    import -window "$1" "$E2E_TMP/painted.png" 2>/dev/null &&
+        [[ $(shot_pixel "$E2E_TMP/painted.png" $((92 * s)) $((36 * s))) == "255,0,0" ]]
+}
+
+# readout_shown <id> [scale]: the monitor has painted a readout: the change panel at (85, 5), empty
+# until the first readout, holds dark pixels, the text of the change or the red of a loss.
+readout_shown() {
+    local s=${2:-1}
+    painted "$1" "$s" &&
+        [[ $(convert "$E2E_TMP/painted.png" -crop $((71 * s))x$((19 * s))+$((85 * s))+$((5 * s)) \
+            +repage -colorspace gray -threshold 40% -format '%[fx:minima.r]' info:) == 0 ]]
+}
+
+# popup_shown <id>: the popup menu of the monitor <id> is mapped: another viewable window of the
+# program that bypasses the window manager and is taller than a hint's line.
+popup_shown() {
+    local id
+    for id in $(xdotool search --onlyvisible --class lumirett 2>/dev/null); do
+        [[ $id == "$1" ]] && continue
+        xwininfo -id "$id" 2>/dev/null | awk '/Override Redirect State: yes/ {o = 1}
+            /^  Width/ {w = $NF} /^  Height/ {h = $NF} END {exit !(o && w > 50 && h > 100)}' &&
+            return 0
+    done
+    return 1
+}
+
+# open_popup <id>: right-clicks the window's face and waits until its popup menu is mapped. Qt takes
+# a press of the button pressed last, within the double-click time, for a double click, which opens
+# no menu: a click of the middle button, which the monitor ignores, comes first.
+open_popup() {
+    xdotool mousemove --window "$1" 40 60 click --delay 0 2 click --delay 0 3
+    wait_for 10 popup_shown "$1"
+}
+
+# popup_command <id> <letter> [<command...>]: opens the window's popup menu, chooses an item by its
+# access letter and waits until the menu has closed; given a command, then waits until it succeeds,
+# the item's effect.
+popup_command() {
+    local id=$1 letter=$2
+    shift 2
+    open_popup "$id" || return 1
+    xdotool key "$letter"
+    wait_for 10 not popup_shown "$id" || return 1
+    (($# == 0)) || wait_for 10 "$@"
 }
 
 # start_weston [WxH]: instead of start_x, a Wayland compositor: weston's headless backend with
