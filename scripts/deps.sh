@@ -15,7 +15,7 @@ test_packages=(
     desktop-file-utils appstream libbenchmark-dev dpkg-dev file lintian libglib2.0-bin
     dbus-daemon at-spi2-core python3-pyatspi
     clang-14 libclang-rt-14-dev llvm-14 clang-format
-    weston xwayland metacity xfwm4
+    weston xwayland metacity xfwm4 mutter kwin-x11 kwin-style-breeze kwin-wayland icewm fluxbox
 )
 # "bench" adds what bench/ measures with to the tests' packages.
 bench_packages=(x11-apps libxcb-damage0-dev libxcb-record0-dev strace valgrind conky-std)

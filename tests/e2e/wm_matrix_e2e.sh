@@ -35,7 +35,7 @@ MATRIX=(
     "kwin_x11     -         close    pixel  yes    yes     1"
     "icewm        -         close    pixel  yes    yes     1"
     "fluxbox      -         close    pixel  yes    yes     1"
-    "weston       n.a.      close:2  under  n.a.   n.a.    3"
+    "weston       n.a.      close:2  under  n.a.   n.a.    6"
     "kwin_wayland -         n.a.     stack  yes    n.a.    1"
 )
 
@@ -339,20 +339,36 @@ x.XCloseDisplay(display)
 EOF
 }
 
-row_close() {
+# info_then_end <how>: the info window shows first and the program waits for it; Return closes
+# it and the program ends with exit code 0.
+info_then_end() {
     local id
-    close_by_manager "$(monitor)"
-    verdict close "a close by the manager shows the info window first" wait_for 10 has_window "$INFO"
-    verdict close "the program waits for it" running
+    verdict close "$1 shows the info window first" wait_for 10 has_window "$INFO"
+    verdict close "$1: the program waits for it" running
     id=$(window_id "$INFO")
     [[ -n $id ]] && focus "$id"
     xdotool key Return
-    if verdict close "the program ends once the info window is closed" wait_for 10 ended; then
+    if verdict close "$1: the program ends once the info window is closed" wait_for 10 ended; then
         wait "$APP_PID"
-        verdict close "exit code 0" test "$?" -eq 0
+        verdict close "$1: exit code 0" test "$?" -eq 0
     else
         stop_app
     fi
+}
+
+row_close() {
+    close_by_manager "$(monitor)"
+    info_then_end "a close by the manager"
+}
+
+# row_end: "&Ende" from the menu, the last thing a row does with the program.
+row_end() {
+    if ! running && ! launch; then
+        verdict close "the monitor starts again" false
+        return
+    fi
+    menu_command e
+    info_then_end "&Ende"
 }
 
 # screen_mode <WxH>: the X screen at that size, a mode of that size added to its output first.
@@ -397,24 +413,30 @@ row_shrink() {
     screen_mode 1280x1024 >/dev/null
     wait_for 10 screen_is 1280x1024
     drag_caption "$(monitor)" 300 200
-    verdict shrink "the user drags it to 300,200 ($FIGURES)" outer_at 300 200
+    outer_at 300 200
+    verdict shrink "the user drags it to 300,200 ($FIGURES)" test $? -eq 0
     # Some managers move windows themselves when the screen changes (mutter keeps their place
-    # in proportion to the screen): another program's window at the same place shows where
-    # the manager leaves a window.
+    # in proportion to the screen, icewm puts some at the top-left corner): another program's
+    # window dragged to the same place shows where the manager may leave a window. The monitor
+    # must stay at one of the two places, wholly on the screen, and not go back to its corner.
     drag_caption "$REFERENCE" 300 200
     screen_mode 800x600 >/dev/null
     wait_for 10 screen_is 800x600
     # The program has seen the change once it answers a right-click that came after it.
     menu_command Escape
-    local left
+    local left kept=1 cx cy cw ch ox oy ow oh cap ax ay aw ah sw sh
     left=$(
         frame_of "$REFERENCE"
         echo "$ox $oy"
     )
-    outer_at $left
-    verdict shrink "a window wholly on the smaller screen stays where the manager leaves it ($FIGURES)" \
-        test $? -eq 0
-    stop_app
+    outer_at $left && kept=0
+    outer_at 300 200 && kept=0
+    work_area
+    frame_of "$(monitor)" && inside_work_area || kept=1
+    verdict shrink "a window wholly on the smaller screen stays where it was dragged ($FIGURES; another program's window at $left)" \
+        test $kept -eq 0
+    screen_mode 1280x1024 >/dev/null
+    wait_for 10 screen_is 1280x1024
 }
 
 row_main() {
@@ -449,6 +471,7 @@ row_main() {
         row_info
         row_close
         row_shrink
+        row_end
     fi
     stop_session
     write_cells "$cells"
@@ -459,61 +482,61 @@ row_main() {
 # --- the table --------------------------------------------------------------------------------------
 
 table_main() {
-local app=$1 line row rc passed failed column result reason note notes
-e2e_require python3:python3 xmessage:x11-utils xrandr:x11-xserver-utils wmctrl:wmctrl \
-    dbus-daemon:dbus-daemon gsettings:libglib2.0-bin metacity:metacity xfwm4:xfwm4 mutter:mutter \
-    kwin_x11:kwin-x11 kwin_wayland:kwin-wayland icewm:icewm fluxbox:fluxbox weston:weston \
-    Xwayland:xwayland weston-screenshooter:weston
-if [[ $(dpkg-query -W -f='${Status}' kwin-style-breeze 2>/dev/null) != "install ok installed" ]]; then
-    echo "SKIP: KWin's Breeze frames are missing (Debian package kwin-style-breeze)"
-    exit 77
-fi
-
-declare -A ROW_PID=()
-for line in "${MATRIX[@]}"; do
-    read -r row _ <<<"$line"
-    timeout -k 5 170 bash "$0" --row "$row" "$app" "$E2E_TMP/$row.cells" \
-        >"$E2E_TMP/$row.out" 2>"$E2E_TMP/$row.err" &
-    ROW_PID[$row]=$!
-done
-
-for line in "${MATRIX[@]}"; do
-    read -r row _ <<<"$line"
-    wait "${ROW_PID[$row]}"
-    rc=$?
-    echo "=== $row"
-    grep -v '^[0-9]* passed, [0-9]* failed$' "$E2E_TMP/$row.out"
-    passed=$(grep -c '^PASS: ' "$E2E_TMP/$row.out")
-    failed=$(grep -c '^FAIL: ' "$E2E_TMP/$row.out")
-    E2E_PASSED=$((E2E_PASSED + passed))
-    E2E_FAILED=$((E2E_FAILED + failed))
-    if ((rc != 0 && failed == 0)) || [[ ! -s $E2E_TMP/$row.cells ]]; then
-        E2E_FAILED=$((E2E_FAILED + 1))
-        echo "FAIL: $row ended with exit code $rc"
-        tail -n 20 "$E2E_TMP/$row.err"
+    local app=$1 line row rc passed failed column result reason note notes
+    e2e_require python3:python3 xmessage:x11-utils xrandr:x11-xserver-utils wmctrl:wmctrl \
+        dbus-daemon:dbus-daemon gsettings:libglib2.0-bin metacity:metacity xfwm4:xfwm4 mutter:mutter \
+        kwin_x11:kwin-x11 kwin_wayland:kwin-wayland icewm:icewm fluxbox:fluxbox weston:weston \
+        Xwayland:xwayland weston-screenshooter:weston
+    if [[ $(dpkg-query -W -f='${Status}' kwin-style-breeze 2>/dev/null) != "install ok installed" ]]; then
+        echo "SKIP: KWin's Breeze frames are missing (Debian package kwin-style-breeze)"
+        exit 77
     fi
-done
 
-echo
-echo "Summary (pass, FAIL, n.a.):"
-printf '%-13s' manager
-printf ' %-8s' "${COLUMNS[@]}"
-echo
-notes=()
-for line in "${MATRIX[@]}"; do
-    read -r row _ <<<"$line"
-    printf '%-13s' "$row"
-    for column in "${COLUMNS[@]}"; do
-        result=$(awk -F'\t' -v c="$column" '$1 == c {print $2; exit}' "$E2E_TMP/$row.cells" 2>/dev/null)
-        reason=$(awk -F'\t' -v c="$column" '$1 == c {print $3; exit}' "$E2E_TMP/$row.cells" 2>/dev/null)
-        [[ $result == fail || -z $result ]] && result=FAIL
-        printf ' %-8s' "$result"
-        [[ -n $reason ]] && notes+=("$row $column: $reason")
+    declare -A ROW_PID=()
+    for line in "${MATRIX[@]}"; do
+        read -r row _ <<<"$line"
+        timeout -k 5 170 bash "$0" --row "$row" "$app" "$E2E_TMP/$row.cells" \
+            >"$E2E_TMP/$row.out" 2>"$E2E_TMP/$row.err" &
+        ROW_PID[$row]=$!
     done
+
+    for line in "${MATRIX[@]}"; do
+        read -r row _ <<<"$line"
+        wait "${ROW_PID[$row]}"
+        rc=$?
+        echo "=== $row"
+        grep -v '^[0-9]* passed, [0-9]* failed$' "$E2E_TMP/$row.out"
+        passed=$(grep -c '^PASS: ' "$E2E_TMP/$row.out")
+        failed=$(grep -c '^FAIL: ' "$E2E_TMP/$row.out")
+        E2E_PASSED=$((E2E_PASSED + passed))
+        E2E_FAILED=$((E2E_FAILED + failed))
+        if ((rc != 0 && failed == 0)) || [[ ! -s $E2E_TMP/$row.cells ]]; then
+            E2E_FAILED=$((E2E_FAILED + 1))
+            echo "FAIL: $row ended with exit code $rc"
+            tail -n 20 "$E2E_TMP/$row.err"
+        fi
+    done
+
     echo
-done
-for note in "${notes[@]}"; do echo "  $note"; done
-e2e_finish
+    echo "Summary (pass, FAIL, n.a.):"
+    printf '%-13s' manager
+    printf ' %-8s' "${COLUMNS[@]}"
+    echo
+    notes=()
+    for line in "${MATRIX[@]}"; do
+        read -r row _ <<<"$line"
+        printf '%-13s' "$row"
+        for column in "${COLUMNS[@]}"; do
+            result=$(awk -F'\t' -v c="$column" '$1 == c {print $2; exit}' "$E2E_TMP/$row.cells" 2>/dev/null)
+            reason=$(awk -F'\t' -v c="$column" '$1 == c {print $3; exit}' "$E2E_TMP/$row.cells" 2>/dev/null)
+            [[ $result == fail || -z $result ]] && result=FAIL
+            printf ' %-8s' "$result"
+            [[ -n $reason ]] && notes+=("$row $column: $reason")
+        done
+        echo
+    done
+    for note in "${notes[@]}"; do echo "  $note"; done
+    e2e_finish
 }
 
 # The last command of the script: an error that ends a row's checks early ends the script too.

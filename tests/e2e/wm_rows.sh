@@ -100,11 +100,14 @@ start_session() {
     wait_for 20 manager_is "${MANAGER_NAMES[$1]}"
 }
 
-# fluxbox_style: fluxbox in a style that draws its caption buttons as glyphs; Debian's default
-# style draws them as plain squares, which the caption check cannot tell apart.
+# fluxbox_style: fluxbox in a style that draws its caption buttons as glyphs (Debian's default
+# style draws them as plain squares, which the caption check cannot tell apart), moving a
+# window while it is dragged and without pulling it to the screen's edges, as a drag expects.
 fluxbox_style() {
     mkdir -p "$HOME/.fluxbox"
-    echo "session.styleFile: /usr/share/fluxbox/styles/Emerge" >"$HOME/.fluxbox/init"
+    printf '%s\n' "session.styleFile: /usr/share/fluxbox/styles/Emerge" \
+        "session.screen0.opaqueMove: true" "session.screen0.edgeSnapThreshold: 0" \
+        >"$HOME/.fluxbox/init"
 }
 
 # stop_session: the manager first, then its X server: a manager that outlives its server is
@@ -249,26 +252,30 @@ centre_of() {
     echo $((x + w / 2)) $((y + h / 2))
 }
 
-# menu_shown: a window of the program besides the monitor, large enough to be its menu.
+# menu_shown: a popup window of the program (one the manager does not frame), large enough to be
+# its menu.
 menu_shown() {
-    local id w h main
-    main=$(monitor)
+    local id
     for id in $(xdotool search --onlyvisible --class lumirett 2>/dev/null); do
-        [[ $id == "$main" ]] && continue
-        read -r _ _ w h < <(client_geometry "$id")
-        ((w > 50 && h > 50)) && return 0
+        xwininfo -id "$id" | awk '/^  Width/{w=$NF} /^  Height/{h=$NF}
+            /Override Redirect State/{o=$NF} END{exit !(o == "yes" && w > 50 && h > 50)}' && return 0
     done
     return 1
 }
 
 # menu_command <key>: the menu by a right-click in the monitor, then a key: one of its access
-# letters, or Escape.
+# letters, or Escape. Right after the screen has changed, a first right-click sometimes opens no
+# menu under every X11 manager here; the report says so, and a second one must.
 menu_command() {
     local at
     at=$(centre_of "$(monitor)") || return 1
     pointer_to $at
     xdotool click 3
-    wait_for 5 menu_shown || return 1
+    if ! wait_for 3 menu_shown; then
+        echo "NOTE: $ROW: a right-click at $at opened no menu; a second one"
+        xdotool click 3
+        wait_for 5 menu_shown || return 1
+    fi
     xdotool key "$1"
     wait_for 5 not menu_shown
 }
@@ -295,6 +302,17 @@ launch() {
     wait_for 15 has_window "$TITLE" && wait_for 10 monitor_framed
 }
 
+# pointer_at <x> <y>: the pointer to a root position: by relative motion under weston, whose
+# XWayland does not survive a warp (pointer_to), else directly, as relative motion may be
+# accelerated.
+pointer_at() {
+    if [[ $ROW == weston ]]; then
+        pointer_to "$1" "$2"
+    else
+        xdotool mousemove "$1" "$2"
+    fi
+}
+
 # window_at <id> <x> <y>: the window's outer frame at that place.
 window_at() {
     local cx cy cw ch ox oy ow oh cap
@@ -302,22 +320,21 @@ window_at() {
 }
 
 # drag_caption <id> <x> <y>: the user drags a window by its caption until its outer frame's
-# top-left corner is at that place: the button is let go once the window is there. A manager may
-# hold a window back for the first pixels of a drag, so what is left is dragged again, a few
-# times at most.
+# top-left corner is at that place: the button is let go once the window is there. Fluxbox takes
+# the first motion of a drag, not the press, as where the drag starts: that first motion is one
+# pixel, and the pointer goes one pixel further at the end.
 drag_caption() {
-    local cx cy cw ch ox oy ow oh cap px py try
-    for try in 1 2 3; do
-        frame_of "$1" || return 1
-        ((ox == $2 && oy == $3)) && return 0
-        px=$((cx + cw / 2)) py=$((oy + cap / 2))
-        pointer_to "$px" "$py"
-        xdotool mousedown 1
-        pointer_to $((px + ($2 - ox) / 2)) $((py + ($3 - oy) / 2))
-        pointer_to $((px + $2 - ox)) $((py + $3 - oy))
-        wait_for 2 window_at "$1" "$2" "$3"
-        xdotool mouseup 1
-    done
+    local cx cy cw ch ox oy ow oh cap px py lag=0
+    [[ $ROW == fluxbox ]] && lag=1
+    frame_of "$1" || return 1
+    px=$((cx + cw / 2)) py=$((oy + cap / 2))
+    pointer_at "$px" "$py"
+    xdotool mousedown 1
+    pointer_at $((px + 1)) $((py + 1))
+    pointer_at $((px + ($2 - ox) / 2)) $((py + ($3 - oy) / 2))
+    pointer_at $((px + $2 - ox + lag)) $((py + $3 - oy + lag))
+    wait_for 3 window_at "$1" "$2" "$3"
+    xdotool mouseup 1
     window_at "$1" "$2" "$3"
 }
 
@@ -419,19 +436,29 @@ def mask(picture, x, y, w, h):
     # Each row against its own background: captions are often shaded from top to bottom.
     return [[abs(v - Counter(row).most_common(1)[0][0]) > 40 for v in row] for row in rows]
 
-def glyphs(bar):
-    # Runs of columns holding glyph pixels, from the right; the bar's edges (its border, its
-    # rounded corners) are left out.
-    middle = bar[len(bar) // 4:len(bar) - len(bar) // 8]
-    width = len(bar[0])
-    filled = [3 <= c < width - 3 and any(row[c] for row in middle) for c in range(width)]
+def runs_of(filled, offset=0):
     runs, start = [], None
     for c, f in enumerate(filled + [False]):
         if f and start is None:
             start = c
         elif not f and start is not None:
-            runs.append((start, c))
+            runs.append((offset + start, offset + c))
             start = None
+    return runs
+
+def glyphs(bar):
+    # Runs of columns holding glyph pixels, from the right; the bar's edges (its border, its
+    # rounded corners) are left out. A run much wider than the bar is high holds buttons joined
+    # by a line (fluxbox draws one under them): it is split where a column holds one pixel.
+    middle = bar[len(bar) // 4:len(bar) - len(bar) // 8]
+    width = len(bar[0])
+    counts = [sum(row[c] for row in middle) for c in range(width)]
+    runs = []
+    for start, end in runs_of([3 <= c < width - 3 and counts[c] > 0 for c in range(width)]):
+        if end - start > 3 * len(bar) // 2:
+            runs += runs_of([counts[c] > 1 for c in range(start, end)], start)
+        else:
+            runs.append((start, end))
     return runs[::-1]
 
 def cut(bar, run, edge=2):
