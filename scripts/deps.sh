@@ -15,8 +15,8 @@ test_packages=(
     desktop-file-utils appstream libbenchmark-dev dpkg-dev file lintian libglib2.0-bin
     dbus-daemon at-spi2-core python3-pyatspi
     clang-14 libclang-rt-14-dev llvm-14 clang-format
-    weston xwayland metacity xfwm4 strace
-    libgtk-3-bin dex exo-utils kde-cli-tools
+    weston xwayland metacity xfwm4 mutter kwin-x11 kwin-style-breeze kwin-wayland icewm fluxbox
+    strace libgtk-3-bin dex exo-utils kde-cli-tools
 )
 # "bench" adds what bench/ measures with to the tests' packages.
 bench_packages=(x11-apps libxcb-damage0-dev libxcb-record0-dev valgrind conky-std)
