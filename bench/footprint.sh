@@ -10,8 +10,10 @@
 # shared memory holds it as shared written memory, one that sends it holds it as private.
 # With several runs it prints the median of each figure and its range.
 #
-# usage: bench/footprint.sh [-r runs] [-b] [-c] [-x] [-d] [binary] [seconds] [title]
+# usage: bench/footprint.sh [-r runs] [-a binary]... [-b] [-c] [-x] [-d] [binary] [seconds] [title]
 #   -r N   N runs one after the other (default 1), then the medians
+#   -a B   another build of the monitor beside the first (a build without a trick, an earlier
+#          commit's), named by its build folder; repeatable
 #   -b     the bare Qt window (bench_bare_window of the same build) beside them
 #   -c     conky (Debian conky-std) beside them, in a window of its own showing one line, the free
 #          memory, every two seconds
@@ -22,10 +24,11 @@
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 
-runs=1 bare=0 conky=0 xload=1 dialog=0
-while getopts "r:bcxd" option; do
+runs=1 bare=0 conky=0 xload=1 dialog=0 others=()
+while getopts "r:a:bcxd" option; do
     case $option in
         r) runs=$OPTARG ;;
+        a) others+=("$(realpath "$OPTARG")") ;;
         b) bare=1 ;;
         c) conky=1 ;;
         x) xload=0 ;;
@@ -42,8 +45,15 @@ watcher=${FOOTPRINT_WATCHER:-$builddir/bench/bench_first_frame}
 [[ -x $watcher ]] || { echo "no $watcher: build the target bench_first_frame" >&2; exit 1; }
 [[ $runs =~ ^[1-9][0-9]*$ ]] || { echo "runs must be a positive number" >&2; exit 2; }
 
-# name<TAB>title<TAB>command: the programs of one run.
-programs=("$(basename "$binary")"$'\t'"$title"$'\t'"$binary")
+# name<TAB>title<TAB>command: the programs of one run; the monitors first.
+# With other builds beside it, each monitor is named after the folder that holds its build.
+monitor_name() { if ((${#others[@]})); then basename "$(dirname "$(dirname "$1")")"; else basename "$1"; fi; }
+programs=("$(monitor_name "$binary")"$'\t'"$title"$'\t'"$binary")
+monitors=("$(monitor_name "$binary")")
+for other in "${others[@]}"; do
+    programs+=("$(monitor_name "$other")"$'\t'"$title"$'\t'"$other")
+    monitors+=("$(monitor_name "$other")")
+done
 if ((bare)); then
     programs+=("bare window"$'\t'"Lumirett 1.0"$'\t'"$builddir/bench/bench_bare_window")
 fi
@@ -119,7 +129,7 @@ measure() {
         }
         # Start counting once the start-up is over.
         sleep 3
-        if ((dialog)) && [[ $name == "$(basename "$binary")" ]]; then
+        if ((dialog)) && [[ " ${monitors[*]} " == *" $name "* ]]; then
             use_colour_dialog "$name" "$want" || exit 1
             sleep 3
         fi
