@@ -15,10 +15,12 @@ COLUMNS=(start u=start oben above desks actions buttons info close shrink)
 
 # What each manager does, where the program cannot change it:
 # - offers: the actions among minimize and maximize that it offers for the monitor although the
-#   window asks for neither ("-": none; openbox ignores the Motif function hints by design), or
-#   n.a. where it publishes no allowed actions;
+#   window asks for neither ("-": none; openbox ignores the Motif function hints by design, KWin
+#   their minimize function, and honours only a window type the program does not take, as the
+#   README says), or n.a. where it publishes no allowed actions;
 # - caption: the buttons among close, maximize and minimize its caption shows (close: only
-#   close; all: openbox draws all three), or n.a. where no picture of the screen can be taken;
+#   close; minimize: close and minimize, as KWin draws them; all: openbox draws all three), or
+#   n.a. where no picture of the screen can be taken;
 #   after a colon, how many of them a window with every function shows (weston: no minimize);
 # - above: how staying above shows: pixel (a picture of the screen), stack (the manager's
 #   stacking order, where no picture can be taken), or under (weston keeps no X11 window above
@@ -32,11 +34,11 @@ MATRIX=(
     "metacity     -         close    pixel  yes    yes     1"
     "xfwm4        -         close    pixel  yes    yes     1"
     "mutter       -         close    pixel  yes    yes     1"
-    "kwin_x11     -         close    pixel  yes    yes     1"
+    "kwin_x11     MINIMIZE  minimize pixel  yes    yes     1"
     "icewm        -         close    pixel  yes    yes     1"
     "fluxbox      -         close    pixel  yes    yes     1"
     "weston       n.a.      close:2  under  n.a.   n.a.    6"
-    "kwin_wayland -         n.a.     stack  yes    n.a.    1"
+    "kwin_wayland MINIMIZE  n.a.     stack  yes    n.a.    1"
 )
 
 # --- one row ----------------------------------------------------------------------------------------
@@ -266,6 +268,9 @@ row_buttons() {
     if [[ $CAPTION == all ]]; then
         verdict buttons "as by design, and the maximize and minimize buttons too" \
             grep -q "maximize=yes minimize=yes" <<<"$seen"
+    elif [[ $CAPTION == minimize ]]; then
+        verdict buttons "as the README says, the minimize button but not the maximize button" \
+            grep -q "maximize=no minimize=yes" <<<"$seen"
     else
         verdict buttons "and neither the maximize nor the minimize button" \
             not grep -q "maximize=yes\|minimize=yes" <<<"$seen"
