@@ -72,7 +72,10 @@ check "mid-run: four lines of the report in view" wait_for 20 four_lines
 [[ -n ${LUMIRETT_E2E_SHOT:-} ]] && import -window root "$LUMIRETT_E2E_SHOT" 2>/dev/null
 blue_mid=$(count "$E2E_TMP/mid.png" "$blue")
 check "mid-run: blue lines on the panel ($blue_mid blue pixels)" test "$blue_mid" -gt 100
-check "mid-run: the bevel is still there" test "$(colour_at "$E2E_TMP/mid.png" 4 28)" = "$bevel_dark"
+# The marquee's top bevel right of the face: a readout that changes the face below the marquee
+# repaints the face's part of the marquee as a whole repaint does, over the bevel there.
+top_mid=$(colour_at "$E2E_TMP/mid.png" 120 28)
+check "mid-run: the bevel is still there ($top_mid)" test "$top_mid" = "$bevel_dark"
 check "mid-run: no red of the labels shows" test "$(count "$E2E_TMP/mid.png" "$red")" -eq 0
 
 check "when the pass ends the marquee is gone and the red block shows again" wait_for 60 marquee_gone
