@@ -15,7 +15,10 @@ void openStandardDescriptors();
 void prepareProcess();
 
 // Gives back the memory that earlier work left written and no longer holds: the heap's pages
-// that freed memory leaves behind. Call it once a dialog or a menu is over.
+// that freed memory leaves behind, and the pages of the calling thread's stack below the
+// caller's frame that a deeper call before wrote. Call it from the main thread where the call
+// stack is shallow, e.g. from the event loop once a start-up or a dialog is over; what the
+// caller and its callers still hold is kept.
 void giveBackUnusedMemory();
 
 } // namespace platform

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QPixmapCache>
 #include <QPushButton>
+#include <QTimer>
 
 #include <memory>
 
@@ -80,8 +81,8 @@ void keepNextCustomColor(QColorDialog& dialog, int& next)
 // Gives back what a closed dialog leaves behind: the style's pictures of its buttons and
 // fields, which the style would otherwise drop a quarter at a time on a timer of its own, the
 // fonts that only its texts used (their layout tables and glyphs; Qt's font cache keeps every
-// font it loaded), and the pages that its freed memory leaves in the heap, free but still
-// written.
+// font it loaded), the pages that its freed memory leaves in the heap, free but still written,
+// and the stack pages that its event loop and painting wrote below the caller.
 void giveBackWhatTheDialogLeft()
 {
     QPixmapCache::clear();
@@ -97,6 +98,9 @@ bool ColorDialog::execute()
 {
     const bool accepted = run();
     giveBackWhatTheDialogLeft();
+    // The dialog was used from a command's handler, deep in the call stack; its stack pages
+    // below the event loop are given back once the handler has returned.
+    QTimer::singleShot(0, &giveBackUnusedMemory);
     return accepted;
 }
 
