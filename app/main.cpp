@@ -25,8 +25,6 @@ void report(const QString& line)
 int main(int argc, char** argv)
 {
     platform::openStandardDescriptors();
-    // Before Qt starts its threads.
-    platform::prepareProcess();
     const CommandLine line = readCommandLine(argc, argv);
     switch (line.action) {
     case CommandLine::Action::Help: std::fputs(qPrintable(helpText()), stdout); return 0;

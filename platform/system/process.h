@@ -1,6 +1,6 @@
-// What the operating system's folder sets up in the program's own process before anything
-// else runs, and what it gives back to the system once the process has memory written that it
-// no longer uses. Where it has nothing to set up or give back, the default does nothing.
+// What the program sets up in its own process before anything else runs, and what it gives back
+// to the system once the process has memory written that it no longer uses. Where the system's
+// folder has nothing to give back, the default does nothing.
 #pragma once
 
 namespace platform {
@@ -9,10 +9,6 @@ namespace platform {
 // /dev/null, so that no file the program or Qt opens later takes its number and receives what is
 // meant for standard input, output or error. Call it first in main, before anything opens a file.
 void openStandardDescriptors();
-
-// On Linux with glibc: one heap for all threads. Call it first in main, before any thread
-// starts.
-void prepareProcess();
 
 // Gives back the memory that earlier work left written and no longer holds: the heap's pages
 // that freed memory leaves behind, and the pages of the calling thread's stack below the

@@ -1,9 +1,7 @@
-// The process as the system starts it, for a system whose folder has nothing to set up.
+// The process's memory on a system whose folder has nothing to give back.
 #include "platform/system/process.h"
 
 namespace platform {
-
-void prepareProcess() {}
 
 void giveBackUnusedMemory() {}
 

@@ -140,8 +140,8 @@ void Image::updateOpaque()
 void Image::paintEvent(QPaintEvent* event)
 {
     // The picture is read each time it is painted and the control keeps no copy of it: the
-    // pictures are small, stored uncompressed in the program, and a picture control is painted
-    // only when it is shown or uncovered, so reading costs less than a copy held all the time.
+    // pictures are small, stored in the program, and a picture control is painted only when it
+    // is shown or uncovered, so reading costs less than a copy held all the time.
     // Read as an image, not a pixmap: a pixmap read from a file stays in Qt's pixmap cache.
     QImage source = readPicture(m_picture);
     if (source.isNull())

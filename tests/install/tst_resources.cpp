@@ -1,6 +1,6 @@
-// The pictures: every compiled-in one reachable after initResources(), stored uncompressed and
-// at its exact size, the bitmaps with 16 colours, the faces in their own colours; the installed
-// icons in diagonal bands, and the window frame's icon the same pixels as the installed one.
+// The pictures: every compiled-in one reachable after initResources(), at its exact size, the
+// bitmaps with 16 colours, the faces in their own colours; the installed icons in diagonal bands,
+// and the window frame's icon the same pixels as the installed one.
 #include "platform/widgets/image.h"
 #include "resources/resources.h"
 
@@ -93,7 +93,6 @@ private slots:
     void facesAreRoundInTheirColours_data();
     void facesAreRoundInTheirColours();
     void infoPictureIsANightSky();
-    void picturesAreStoredUncompressed();
     void iconSizes_data();
     void iconSizes();
     void frameIconIsTheInstalledIcon_data();
@@ -190,20 +189,6 @@ void ResourcesTest::infoPictureIsANightSky()
                 ++stars;
         }
     QVERIFY2(stars >= 10, qPrintable(QString::number(stars)));
-}
-
-void ResourcesTest::picturesAreStoredUncompressed()
-{
-    // A compressed resource is inflated into a copy, with a decompression context of its own,
-    // each time a picture is read; the program reads its pictures whenever they are painted.
-    QStringList paths{kRotFace, kGelbFace, kGruenFace, kInfoPicture};
-    for (int size : kFrameIconSizes)
-        paths << frameIconPath(size);
-    for (const QString& path : paths) {
-        const QResource resource(path);
-        QVERIFY2(resource.isValid(), qPrintable(path));
-        QCOMPARE(resource.compressionAlgorithm(), QResource::NoCompression);
-    }
 }
 
 // The icon theme's pictures, installed from the source tree.

@@ -1,12 +1,7 @@
-// The process on Linux with glibc: one heap shared by all its threads. The threads besides the
-// main one are Qt's (the X event reader, the D-Bus connection), which allocate little, so a heap
-// of their own each would be mostly written pages that stay empty. What the process gives back
-// once it is idle: the heap's free pages, and the stack pages that the deepest calls of the
-// start-up (the font configuration's reading) or of a dialog wrote and nothing uses since.
+// The memory the process gives back on Linux with glibc once it is idle: the heap's free pages,
+// and the stack pages that the deepest calls of the start-up (the font configuration's reading)
+// or of a dialog wrote and nothing uses since.
 #include "platform/system/process.h"
-
-#include <QByteArray>
-#include <QtGlobal>
 
 #include <cstdint>
 
@@ -47,15 +42,6 @@ void giveBackStackBelow(std::uintptr_t frame)
 }
 
 } // namespace
-
-void prepareProcess()
-{
-    // The user's own choice of the number of heaps is kept.
-    if (qEnvironmentVariableIsSet("MALLOC_ARENA_MAX")
-        || qgetenv("GLIBC_TUNABLES").contains("glibc.malloc.arena_max"))
-        return;
-    mallopt(M_ARENA_MAX, 1);
-}
 
 void giveBackUnusedMemory()
 {
