@@ -1,5 +1,7 @@
 #include "platform/runtime/ownfile.h"
 
+#include "platform/runtime/descriptor.h"
+
 #include <QFile>
 
 #include <cerrno>
@@ -28,31 +30,7 @@ constexpr std::string_view kTemporaryLetters =
     "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
 constexpr size_t kTemporaryLength = 8;
 
-// An open file descriptor, closed when it goes; `close()` tells whether the close succeeded.
-class Fd {
-public:
-    explicit Fd(int fd = -1) : m_fd(fd) {}
-    Fd(Fd&& other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
-    Fd& operator=(Fd&& other) noexcept
-    {
-        std::swap(m_fd, other.m_fd);
-        return *this;
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    ~Fd()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-
-    explicit operator bool() const { return m_fd >= 0; }
-    int get() const { return m_fd; }
-    bool close() { return ::close(std::exchange(m_fd, -1)) == 0; }
-
-private:
-    int m_fd;
-};
+using Fd = Descriptor;
 
 // A name in an open folder, and what lies under it when it exists.
 struct Place {

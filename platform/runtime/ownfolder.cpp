@@ -1,5 +1,6 @@
 #include "platform/runtime/ownfolder.h"
 
+#include "platform/runtime/descriptor.h"
 #include "platform/runtime/ownfile.h"
 
 #include <QFile>
@@ -22,26 +23,7 @@ constexpr int kMaxLinks = 40;
 constexpr mode_t kNewFolderMode = 0700;
 
 // An open folder, closed when it goes.
-class Folder {
-public:
-    explicit Folder(int fd = -1) : m_fd(fd) {}
-    Folder(Folder&& other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
-    Folder& operator=(Folder&& other) noexcept
-    {
-        std::swap(m_fd, other.m_fd);
-        return *this;
-    }
-    ~Folder()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    explicit operator bool() const { return m_fd >= 0; }
-    int get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
+using Folder = Descriptor;
 
 Folder openFolder(int base, const char* name)
 {
