@@ -13,4 +13,9 @@ bool displayOpens(const char* display)
     return opened;
 }
 
+bool asksTheServer()
+{
+    return true;
+}
+
 } // namespace platform::x11

@@ -5,7 +5,11 @@
 namespace platform::x11 {
 
 // True when the X server of `display` (as "-display" names it; null for DISPLAY) accepts a
-// connection. The connection is closed again at once.
+// connection. The connection is closed again at once. A build without xcb cannot ask and answers
+// true: Qt's own X11 platform, where it has one, tries.
 bool displayOpens(const char* display);
+
+// Whether the build asks the X server at all (it has xcb).
+bool asksTheServer();
 
 } // namespace platform::x11

@@ -3,6 +3,7 @@
 // standard error and ends with status 1, without an abort and without a core file; --help and
 // --version answer without any display.
 #include "platform/widgets/platform_check.h"
+#include "platform/x11/display_probe.h"
 
 #include <QDir>
 #include <QLibraryInfo>
@@ -98,15 +99,19 @@ private Q_SLOTS:
         QTest::newRow("an empty DISPLAY")
             << QStringList{} << QStringList{"DISPLAY="}
             << "lumirett: no display: DISPLAY is not set (name one in DISPLAY or with -display)";
-        QTest::newRow("a DISPLAY that nobody serves")
-            << QStringList{} << QStringList{"DISPLAY=" + display}
-            << QStringLiteral("lumirett: cannot open display \"%1\" (name another in DISPLAY or "
-                              "with -display)")
-                   .arg(display);
-        QTest::newRow("-display that nobody serves")
-            << QStringList{"-display", display} << QStringList{}
-            << QStringLiteral("lumirett: cannot open display \"%1\" (name another with -display)")
-                   .arg(display);
+        // A build without xcb cannot ask an X server, and leaves the trying to Qt.
+        if (platform::x11::asksTheServer()) {
+            QTest::newRow("a DISPLAY that nobody serves")
+                << QStringList{} << QStringList{"DISPLAY=" + display}
+                << QStringLiteral("lumirett: cannot open display \"%1\" (name another in DISPLAY "
+                                  "or with -display)")
+                       .arg(display);
+            QTest::newRow("-display that nobody serves")
+                << QStringList{"-display", display} << QStringList{}
+                << QStringLiteral(
+                       "lumirett: cannot open display \"%1\" (name another with -display)")
+                       .arg(display);
+        }
         QTest::newRow("the settings folder asked for as well")
             << QStringList{"--use-settings-folder"} << QStringList{"QT_QPA_PLATFORM=xcb"}
             << "lumirett: no display: DISPLAY is not set (name one in DISPLAY or with -display)";

@@ -2,7 +2,6 @@
 // plugins and displays that answer or don't, with the line the program says; the request as the
 // command line and the environment make it; and the probes of the system itself.
 #include "platform/widgets/platform_check.h"
-#include "platform/x11/display_probe.h"
 #include "support/environment.h"
 
 #include <QLibraryInfo>
@@ -236,14 +235,6 @@ private Q_SLOTS:
         QVERIFY2(installed.contains(QStringLiteral("offscreen")), qPrintable(installed.join(u' ')));
         QVERIFY2(installed.contains(QStringLiteral("minimal")), qPrintable(installed.join(u' ')));
         QCOMPARE(installed.count(QStringLiteral("offscreen")), 1);
-    }
-
-    void x11DisplayThatNobodyServes()
-    {
-        QVERIFY(!platform::x11::displayOpens(":9876"));
-        QVERIFY(!platform::x11::displayOpens("no display name"));
-        const testing::ScopedVariable display("DISPLAY", QByteArray());
-        QVERIFY(!platform::x11::displayOpens(nullptr));
     }
 };
 

@@ -1,6 +1,7 @@
 // The X11 requests where there is no X server (the offscreen platform): nothing to ask, read or
-// measure, and nothing done; the frame's margins round a client area; and the choice of how
-// pictures reach the X server.
+// measure, and nothing done; no display where nobody serves one; the frame's margins round a
+// client area; and the choice of how pictures reach the X server.
+#include "platform/x11/display_probe.h"
 #include "platform/x11/frames.h"
 #include "platform/x11/image_transfer.h"
 #include "platform/x11/screen_pixels.h"
@@ -69,6 +70,17 @@ private Q_SLOTS:
         QCOMPARE(changed.count(), 0);
         QVERIFY(!events.mapped());
         QVERIFY(!platform::x11::mapped(window));
+    }
+
+    // No X server on a display nobody serves; where the build cannot ask (no xcb), it says so and
+    // leaves the trying to Qt.
+    void displayThatNobodyServes()
+    {
+        const bool asks = platform::x11::asksTheServer();
+        QCOMPARE(platform::x11::displayOpens(":9876"), !asks);
+        QCOMPARE(platform::x11::displayOpens("no display name"), !asks);
+        const testing::ScopedVariable display("DISPLAY", QByteArray());
+        QCOMPARE(platform::x11::displayOpens(nullptr), !asks);
     }
 
     // Painting without shared-memory pictures, unless the user chose otherwise.

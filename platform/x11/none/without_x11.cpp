@@ -15,6 +15,11 @@ bool displayOpens(const char* /*display*/)
     return true;
 }
 
+bool asksTheServer()
+{
+    return false;
+}
+
 FrameReports frameReports()
 {
     return FrameReports::None;
