@@ -66,7 +66,8 @@ public:
     bool holding() const { return m_holding; }
     // The frame known, or the best guess at it.
     QMargins frame() const { return m_frame; }
-    bool frameKnown() const { return m_frameKnown; }
+    // Whether the window manager (or the window tree) has told the frame.
+    bool frameConfirmed() const { return m_frameKnown; }
     FrameSource source() const { return m_source; }
 
 private:

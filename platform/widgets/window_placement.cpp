@@ -132,7 +132,9 @@ void WindowPlacement::moved()
 {
     // Before the window is mapped no one but the program moves it: a move on the way is the window
     // manager's passing view while it takes the window on.
-    const bool mapped = m_frameEvents ? m_frameEvents->mapped() : m_window.isVisible();
+    const bool mapped = m_course.source() == FrameSource::Platform
+                            ? m_window.isVisible()
+                            : m_frameEvents && m_frameEvents->mapped();
     if (m_applying || m_course.source() == FrameSource::Measured || !mapped)
         return;
     apply(m_course.seenAt(m_window.geometry().topLeft()));
@@ -207,7 +209,7 @@ void WindowPlacement::moveTo(QPoint client)
     // Then the frame itself, where the window manager has reported it: Qt puts its top-left corner
     // there in the device pixels of the frame the manager draws, where the margins in window
     // coordinates are rounded (an odd border at a scale of 2).
-    if (m_course.source() == FrameSource::Reported && m_course.frameKnown()
+    if (m_course.source() == FrameSource::Reported && m_course.frameConfirmed()
         && m_window.windowHandle())
         m_window.windowHandle()->setFramePosition(
             client - QPoint(m_course.frame().left(), m_course.frame().top()));

@@ -39,9 +39,6 @@ public:
     // window's own frame is known.
     void learnFrom(const WindowPlacement& other);
 
-    // The window's frame in window coordinates, as far as it is known.
-    QMargins frame() const { return m_course.frame(); }
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
