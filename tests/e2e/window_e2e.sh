@@ -9,7 +9,9 @@ title="Lumirett 1.0"
 
 start_x 1280x1024
 
-# hold <MB>: another process takes that much memory and keeps it; its pid is in HELD.
+# hold <MB>: another process takes that much memory and keeps it; its pid is in HELD. The amounts
+# are large enough that other programs' memory moving meanwhile (the other suites, a build) does
+# not hide the change the monitor must show.
 hold() {
     python3 -c "import time; b=b'x'*($1<<20); open('$E2E_TMP/held$1','w').write('ok'); time.sleep(600)" &
     HELD=$!
@@ -19,16 +21,16 @@ hold() {
 release() { kill "$1"; wait "$1" 2>/dev/null; }
 
 # --- start-up without a settings file -------------------------------------------------------
-# The monitor starts while 800 MB are held and given back once its window is there, for the reset
+# The monitor starts while 2000 MB are held and given back once its window is there, for the reset
 # below; its first readout comes while the start-up and the menu are checked.
 work="$E2E_TMP/run1"
 mkdir -p "$work"
-hold 800
-HOLD800=$HELD
+hold 2000
+HOLD_START=$HELD
 start_app "$app" "$work"
 check "the window appears with its title" wait_for 15 has_window "$title"
 win=$(window_id "$title")
-release "$HOLD800"
+release "$HOLD_START"
 # The corner is redone once the window manager has framed the window; wait until the outer frame is
 # there: its right edge 20 px left of the screen's, its bottom edge one caption height above the
 # screen's bottom.
@@ -63,33 +65,33 @@ check "&Unten rechts puts it back" \
     popup_command "$win" u client_at "$win" $((1280 - 20 - fr - cw)) "$cy"
 
 # --- Escape resets the reference value -------------------------------------------------------
-# Panel6 turns red on a loss against the reference. With 400 MB held after a reset taken while
-# nothing was held, the panel must show a loss; without the reset it would show a gain of 400 MB,
-# because the monitor was started while 800 MB were held.
+# Panel6 turns red on a loss against the reference. With 1000 MB held after a reset taken while
+# nothing was held, the panel must show a loss; without the reset it would show a gain of 1000 MB,
+# because the monitor was started while 2000 MB were held.
 panel6_red() { [[ $(pixel "$win" 86 6) == "255,0,0" ]]; }
 # The first readout has filled the panel (dark text on it) and shows the gain on the button face.
 check "a readout fills the change panel" wait_for 15 readout_shown "$win"
 check "a gain shows on the button face" not panel6_red
 activate "$win"
 xdotool key Escape
-hold 400
-HOLD400=$HELD
+hold 1000
+HOLD_LOSS=$HELD
 check "after Escape a loss shows in red" wait_for 10 panel6_red
-release "$HOLD400"
+release "$HOLD_LOSS"
 
 # --- Shift+Escape resets as well --------------------------------------------------------------
-# Reset while 300 MB are held, then hold 150 MB instead: a gain of 150 MB against the reset, but a
-# loss of 150 MB against the reference of the Escape above.
-hold 300
-HOLD300=$HELD
-check "holding 300 MB shows a loss" wait_for 10 panel6_red
+# Reset while 750 MB are held, then hold 375 MB instead: a gain of 375 MB against the reset, but a
+# loss of 375 MB against the reference of the Escape above.
+hold 750
+HOLD_RESET=$HELD
+check "holding 750 MB shows a loss" wait_for 10 panel6_red
 activate "$win"
 xdotool key shift+Escape
-hold 150
-HOLD150=$HELD
-release "$HOLD300"
+hold 375
+HOLD_GAIN=$HELD
+release "$HOLD_RESET"
 check "after Shift+Escape less memory held shows as a gain" wait_for 10 not panel6_red
-release "$HOLD150"
+release "$HOLD_GAIN"
 
 # --- the colour dialog -------------------------------------------------------------------------
 check "&Farbe opens the colour dialog" popup_command "$win" f has_window Farbauswahl

@@ -466,10 +466,10 @@ row_main() {
         open_xmessage lumirett-reference 300x80+400+300 -bg '#00ff00' "Alle Knöpfe" ||
             verdict start "another program's window opens" false
         REFERENCE=$OPENED_ID
-        row_corners
-        # The captions are compared before a newer window has been over the monitor: weston's
-        # picture may go on showing a window that has gone.
+        # The captions are compared before a menu or a newer window has been over the monitor:
+        # weston's picture may go on showing a window that has gone, a closed menu among them.
         row_buttons
+        row_corners
         row_above
         row_desks
         row_actions
