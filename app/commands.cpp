@@ -17,11 +17,9 @@ void TForm1::Obenlinks1Click(QObject* /*Sender*/)
 
 void TForm1::Untenrechts1Click(QObject* /*Sender*/)
 {
+    // The caption bar is the frame's top, the window manager's own or the one measured.
     m_placement.place([this](const QMargins& frame) {
-        // The caption bar is the frame's top, the window manager's own or the one measured.
-        const QSize fullScreen =
-            placement::fullScreenClientArea(primaryScreen().area().available, frame.top());
-        return placement::bottomRight(fullScreen, size().grownBy(frame));
+        return placement::bottomRightOf(primaryScreen().area().available, size(), frame);
     });
 }
 

@@ -19,4 +19,9 @@ QPoint bottomRight(QSize fullScreenClientArea, QSize outerSize)
     return {left, top};
 }
 
+QPoint bottomRightOf(const QRect& available, QSize clientSize, const QMargins& frame)
+{
+    return bottomRight(fullScreenClientArea(available, frame.top()), clientSize.grownBy(frame));
+}
+
 } // namespace placement

@@ -4,6 +4,8 @@
 #include "app/tform1.h"
 #include "fakes/fake_screen.h"
 #include "fakes/fake_system.h"
+#include "platform/widgets/placement_course.h"
+#include "platform/widgets/screen.h"
 #include "support/current_directory.h"
 #include "support/modal.h"
 
@@ -129,6 +131,73 @@ private Q_SLOTS:
         QFETCH(QRect, available);
         QFETCH(int, caption);
         QTEST(placement::fullScreenClientArea(available, caption), "area");
+    }
+
+    // The start's and "Unten rechts"'s place as the window manager's frame becomes known: reported
+    // before the window is mapped, after it, or never; at a scale of 1 and 2; with a panel at the
+    // bottom and at the top of a screen of 1280 x 1024 window pixels. The frame and the panels are
+    // given in device pixels, as the window manager and the X server give them.
+    void bottomRightAsTheFrameBecomesKnown_data()
+    {
+        QTest::addColumn<QRect>("availablePixels");
+        QTest::addColumn<qreal>("scale");
+        QTest::addColumn<int>("reported"); // 0 before mapping, 1 after, 2 never
+        QTest::addColumn<QPoint>("client");
+        const QRect bottomPanel(0, 0, 1280, 994);
+        const QRect topPanel(0, 30, 1280, 994);
+        const QRect bottomPanel2(0, 0, 2560, 1988);
+        const QRect topPanel2(0, 60, 2560, 1988);
+        // A frame of 1 px with a caption of 20 px: outer 164 x 115 at a scale of 1; at 2 the border
+        // rounds to 1 window pixel and the caption is 10.
+        QTest::newRow("1, panel at the bottom, before mapping")
+            << bottomPanel << 1.0 << 0 << QPoint(1097, 879);
+        QTest::newRow("1, panel at the bottom, after mapping")
+            << bottomPanel << 1.0 << 1 << QPoint(1097, 879);
+        QTest::newRow("1, panel at the bottom, never")
+            << bottomPanel << 1.0 << 2 << QPoint(1098, 900);
+        QTest::newRow("1, panel at the top, before mapping")
+            << topPanel << 1.0 << 0 << QPoint(1097, 909);
+        QTest::newRow("1, panel at the top, after mapping")
+            << topPanel << 1.0 << 1 << QPoint(1097, 909);
+        QTest::newRow("1, panel at the top, never") << topPanel << 1.0 << 2 << QPoint(1098, 930);
+        QTest::newRow("2, panel at the bottom, before mapping")
+            << bottomPanel2 << 2.0 << 0 << QPoint(1097, 889);
+        QTest::newRow("2, panel at the bottom, after mapping")
+            << bottomPanel2 << 2.0 << 1 << QPoint(1097, 889);
+        QTest::newRow("2, panel at the bottom, never")
+            << bottomPanel2 << 2.0 << 2 << QPoint(1098, 900);
+        QTest::newRow("2, panel at the top, before mapping")
+            << topPanel2 << 2.0 << 0 << QPoint(1097, 919);
+        QTest::newRow("2, panel at the top, after mapping")
+            << topPanel2 << 2.0 << 1 << QPoint(1097, 919);
+        QTest::newRow("2, panel at the top, never") << topPanel2 << 2.0 << 2 << QPoint(1098, 930);
+    }
+    void bottomRightAsTheFrameBecomesKnown()
+    {
+        QFETCH(QRect, availablePixels);
+        QFETCH(qreal, scale);
+        QFETCH(int, reported);
+        QFETCH(QPoint, client);
+        const QRect available =
+            platform::screen::availableInWindowPixels(availablePixels, {}, scale);
+        const QMargins frame = platform::frameInWindowCoordinates(QMargins(1, 20, 1, 1), scale);
+        platform::PlacementCourse course(platform::FrameSource::Reported);
+        QPoint at = course
+                        .place([&](const QMargins& known) {
+                            return placement::bottomRightOf(available, QSize(162, 94), known);
+                        })
+                        .client;
+        auto follow = [&at](const platform::PlacementCourse::Step& step) {
+            if (step.kind == platform::PlacementCourse::Step::Kind::Move)
+                at = step.client;
+        };
+        if (reported == 1)
+            follow(course.seenAt(at));
+        if (reported != 2)
+            follow(course.frameKnown(frame, reported == 1));
+        follow(course.seenAt(at));
+        QCOMPARE(at, client);
+        QVERIFY(course.holding());
     }
 
     void corners()

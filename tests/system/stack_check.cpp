@@ -27,8 +27,9 @@ long stackWritten()
     return -1;
 }
 
-// Writes `depth` kilobytes of stack, one frame per kilobyte.
-__attribute__((noinline)) int deep(int depth)
+// Writes `depth` kilobytes of stack, one frame per kilobyte; on the thread's own stack also under
+// AddressSanitizer, which otherwise keeps locals on a stack of its own.
+__attribute__((noinline, no_sanitize("address"))) int deep(int depth)
 {
     volatile char frame[1024];
     for (char& byte : const_cast<char(&)[1024]>(frame))
