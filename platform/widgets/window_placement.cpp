@@ -86,8 +86,6 @@ void WindowPlacement::followWindowSystem()
         return;
     m_frameEvents = new x11::FrameEvents(*handle);
     connect(m_frameEvents, &x11::FrameEvents::changed, this, [this] { frameEvent(); });
-    // On a screen of another scale the same frame is another size in window coordinates.
-    connect(handle, &QWindow::screenChanged, this, [this] { frameEvent(); });
 }
 
 bool WindowPlacement::eventFilter(QObject* watched, QEvent* event)

@@ -358,7 +358,13 @@ open_xmessage() {
 focus() {
     local at
     at=$(centre_of "$1") && pointer_to $at
-    [[ $ROW == weston ]] && return 0
+    if [[ $ROW == weston ]]; then
+        # Weston gives a window the keyboard when it maps it, or when it is clicked.
+        wait_for 5 has_focus "$1" && return 0
+        xdotool click 1
+        wait_for 5 has_focus "$1"
+        return 0
+    fi
     xdotool windowactivate "$1" 2>/dev/null
     wait_for 5 active "$1" || xdotool windowfocus "$1"
 }
