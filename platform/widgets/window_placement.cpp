@@ -162,7 +162,7 @@ void WindowPlacement::frameEvent()
     const std::optional<x11::Framing> framing = x11::framing(*handle);
     if (!framing)
         return;
-    const bool mapped = x11::mapped(*handle);
+    const bool mapped = m_frameEvents && m_frameEvents->mapped();
     if (framing->framed() || mapped)
         apply(m_course.frameKnown(frameInWindowCoordinates(framing->margins(), scale), true));
     if (!mapped)

@@ -113,17 +113,6 @@ std::optional<Framing> framing(const QWindow& window)
     return Framing{*clientRect, *frameRect};
 }
 
-bool mapped(const QWindow& window)
-{
-    xcb_connection_t* const connection = x11::connection();
-    const xcb_window_t id = windowOf(window);
-    if (!connection || id == XCB_WINDOW_NONE)
-        return false;
-    const Reply<xcb_get_window_attributes_reply_t> attributes(xcb_get_window_attributes_reply(
-        connection, xcb_get_window_attributes(connection, id), nullptr));
-    return attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
-}
-
 void askWherePut(const QWindow& window)
 {
     xcb_connection_t* const connection = x11::connection();

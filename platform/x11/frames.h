@@ -48,9 +48,6 @@ struct Framing {
 // The window's framing as the X server has it, or nothing where the window has no X11 window.
 std::optional<Framing> framing(const QWindow& window);
 
-// Whether the window is mapped on the X server (shown by its window manager, or without one).
-bool mapped(const QWindow& window);
-
 // Asks the window manager to move the window to where it is, which a compositor's window manager
 // answers by telling the X server where it really put the window (it may have put a window it
 // mapped elsewhere than the X server shows, until something moves it); the answer comes as a move

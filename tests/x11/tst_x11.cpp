@@ -69,7 +69,6 @@ private Q_SLOTS:
         QCoreApplication::processEvents();
         QCOMPARE(changed.count(), 0);
         QVERIFY(!events.mapped());
-        QVERIFY(!platform::x11::mapped(window));
     }
 
     // No X server on a display nobody serves; where the build cannot ask (no xcb), it says so and

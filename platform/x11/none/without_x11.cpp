@@ -40,11 +40,6 @@ std::optional<Framing> framing(const QWindow& /*window*/)
     return std::nullopt;
 }
 
-bool mapped(const QWindow& /*window*/)
-{
-    return false;
-}
-
 void askWherePut(const QWindow& /*window*/) {}
 
 class FrameEvents::Filter {};
