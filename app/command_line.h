@@ -3,7 +3,7 @@
 // --version.
 #pragma once
 
-#include "platform/widgets/qt_arguments.h"
+#include "platform/startup/qt_arguments.h"
 
 #include <QString>
 

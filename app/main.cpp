@@ -4,10 +4,10 @@
 #include "app/command_line.h"
 #include "app/settings_folder.h"
 #include "app/tform1.h"
+#include "platform/startup/platform_check.h"
+#include "platform/startup/platform_choice.h"
 #include "platform/system/process.h"
 #include "platform/widgets/application.h"
-#include "platform/widgets/platform_check.h"
-#include "platform/widgets/platform_choice.h"
 #include "platform/x11/image_transfer.h"
 
 #include <cstdio>

@@ -3,11 +3,11 @@
 #include "app/tform1.h"
 
 #include "app/farbe.h"
+#include "platform/desktop/workspaces.h"
 #include "platform/system/system.h"
 #include "platform/widgets/application.h"
 #include "platform/widgets/picture_icon.h"
 #include "platform/widgets/popup_release.h"
-#include "platform/widgets/workspaces.h"
 #include "resources/resources.h"
 
 #include <QCloseEvent>

@@ -2,10 +2,10 @@
 // define (grouped below by file).
 #pragma once
 
+#include "platform/desktop/screen.h"
+#include "platform/desktop/window_placement.h"
 #include "platform/widgets/color.h"
 #include "platform/widgets/colordialog.h"
-#include "platform/widgets/screen.h"
-#include "platform/widgets/window_placement.h"
 #include "ui_tform1.h"
 
 #include <QWidget>

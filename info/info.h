@@ -2,8 +2,8 @@
 // shown modally by the monitor window's info command and before every close of that window.
 #pragma once
 
-#include "platform/widgets/screen.h"
-#include "platform/widgets/window_placement.h"
+#include "platform/desktop/screen.h"
+#include "platform/desktop/window_placement.h"
 #include "ui_info.h"
 
 #include <QDialog>

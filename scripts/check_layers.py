@@ -7,7 +7,9 @@ The layers, lowest first (a layer may include its own headers and those of the l
   runtime   platform/runtime
   system    platform/system
   x11       platform/x11
+  startup   platform/startup
   widgets   platform/widgets
+  desktop   platform/desktop
   app       controls, resources, app, sysinfo, info
 Tests, benchmarks and fuzz targets stand above every layer.
 
@@ -21,7 +23,9 @@ LAYERS = [
     ("runtime", ["platform/runtime"]),
     ("system", ["platform/system"]),
     ("x11", ["platform/x11"]),
+    ("startup", ["platform/startup"]),
     ("widgets", ["platform/widgets"]),
+    ("desktop", ["platform/desktop"]),
     ("app", ["controls", "resources", "app", "sysinfo", "info"]),
 ]
 ABOVE_ALL = ["tests", "bench", "fuzz"]

@@ -1,9 +1,9 @@
 #include "platform/widgets/application.h"
 
 #include "platform/runtime/exception.h"
+#include "platform/startup/platform_choice.h"
 #include "platform/system/process.h"
 #include "platform/widgets/accessible.h"
-#include "platform/widgets/platform_choice.h"
 
 #include <QCloseEvent>
 #include <QFileInfo>

@@ -4,8 +4,8 @@
 #include "app/tform1.h"
 #include "fakes/fake_screen.h"
 #include "fakes/fake_system.h"
-#include "platform/widgets/placement_course.h"
-#include "platform/widgets/screen.h"
+#include "platform/desktop/placement_course.h"
+#include "platform/desktop/screen.h"
 #include "support/current_directory.h"
 #include "support/modal.h"
 

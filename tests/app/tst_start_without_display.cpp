@@ -2,7 +2,7 @@
 // serves, a display platform that is not installed. It says what is missing in one line on
 // standard error and ends with status 1, without an abort and without a core file; --help and
 // --version answer without any display.
-#include "platform/widgets/platform_check.h"
+#include "platform/startup/platform_check.h"
 #include "platform/x11/display_probe.h"
 
 #include <QDir>

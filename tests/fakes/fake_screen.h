@@ -3,7 +3,7 @@
 #pragma once
 
 #include "fakes/fake_system.h"
-#include "platform/widgets/screen.h"
+#include "platform/desktop/screen.h"
 
 #include <QString>
 

@@ -27,6 +27,10 @@ class CheckLayers(unittest.TestCase):
                 "platform/runtime/a.cpp": '#include "platform/widgets/canvas.h"\n'},
             "the widgets including the program's own": {
                 "platform/widgets/a.cpp": '#include "app/tform1.h"\n'},
+            "the start-up including a widget": {
+                "platform/startup/a.cpp": '#include "platform/widgets/application.h"\n'},
+            "the widgets including the desktop": {
+                "platform/widgets/a.cpp": '#include "platform/desktop/screen.h"\n'},
             "xcb outside the X11 folder": {"platform/widgets/a.cpp": "#include <xcb/xcb.h>\n"},
             "xcb in a test": {"tests/x11/a.cpp": "#include <xcb/randr.h>\n"},
             "a private Qt header": {"app/a.cpp": "#include <qpa/qplatformscreen.h>\n"},
@@ -43,6 +47,9 @@ class CheckLayers(unittest.TestCase):
             "platform/x11/a.cpp": '#include <xcb/xcb.h>\n#include "platform/x11/frames.h"\n',
             "platform/widgets/a.cpp": '#include "platform/x11/frames.h"\n'
                                       '#include "platform/system/system.h"\n',
+            "platform/widgets/b.cpp": '#include "platform/startup/platform_choice.h"\n',
+            "platform/desktop/a.cpp": '#include "platform/widgets/canvas.h"\n'
+                                      '#include "platform/x11/frames.h"\n',
             "app/a.cpp": '#include "platform/widgets/canvas.h"\n#include "info/info.h"\n',
             "tests/app/a.cpp": '#include "app/tform1.h"\n#include "support/modal.h"\n',
             "platform/system/a.cpp": '#include <QtGlobal>\n// #include "app/tform1.h" in a comment\n',

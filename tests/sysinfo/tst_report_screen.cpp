@@ -5,7 +5,7 @@
 // times the scale, as rounded as Qt's are; with --x11 each row runs on an X server of its own
 // (Xvfb), where they are the server's own, exact at every scale.
 #include "app/placement.h"
-#include "platform/widgets/screen.h"
+#include "platform/desktop/screen.h"
 #include "sysinfo/report_lines.h"
 
 #include <QGuiApplication>

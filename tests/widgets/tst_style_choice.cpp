@@ -1,7 +1,7 @@
 // The style the program shows: the one the user chose (-style, QT_STYLE_OVERRIDE) where Qt has
 // it, else Fusion; read from the arguments and the environment, and as a started program shows it.
+#include "platform/startup/platform_choice.h"
 #include "platform/widgets/application.h"
-#include "platform/widgets/platform_choice.h"
 #include "support/command_line.h"
 
 #include <QProcess>

@@ -1,4 +1,4 @@
-#include "platform/widgets/platform_choice.h"
+#include "platform/startup/platform_choice.h"
 
 #include <QtGlobal>
 

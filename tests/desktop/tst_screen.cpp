@@ -1,7 +1,7 @@
 // The primary screen as the program reads it: the area windows may take, from device pixels into
 // window coordinates at every scale, the size in device pixels, the palette; and what a program
 // without a GUI application reads (no screen: zeros), in a run of this program of its own.
-#include "platform/widgets/screen.h"
+#include "platform/desktop/screen.h"
 
 #include <QGuiApplication>
 #include <QProcess>

@@ -1,6 +1,6 @@
 // Qt's options on the command line: which arguments are Qt's, with their values as Qt reads
 // them, which are left for the program, and the lines --help shows for them.
-#include "platform/widgets/qt_arguments.h"
+#include "platform/startup/qt_arguments.h"
 #include "support/command_line.h"
 
 #include <QtTest>

@@ -1,4 +1,4 @@
-#include "platform/widgets/placement_course.h"
+#include "platform/desktop/placement_course.h"
 
 #include <algorithm>
 

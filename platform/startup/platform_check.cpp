@@ -1,4 +1,4 @@
-#include "platform/widgets/platform_check.h"
+#include "platform/startup/platform_check.h"
 
 #include "platform/system/common/wayland_socket.h"
 #include "platform/x11/display_probe.h"

@@ -6,7 +6,7 @@
 // windows may take. It reacts to what the window manager tells, never to the time that passed.
 #pragma once
 
-#include "platform/widgets/placement_course.h"
+#include "platform/desktop/placement_course.h"
 
 #include <QObject>
 #include <QPointer>

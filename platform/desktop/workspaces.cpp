@@ -1,4 +1,4 @@
-#include "platform/widgets/workspaces.h"
+#include "platform/desktop/workspaces.h"
 
 #include "platform/x11/workspace_hints.h"
 

@@ -2,7 +2,7 @@
 // steps it takes, that it holds the place until someone else moves the window, that a manager's
 // passing or stale view of the window neither releases nor loops it, and that a changed screen
 // puts it back.
-#include "platform/widgets/placement_course.h"
+#include "platform/desktop/placement_course.h"
 
 #include <QtTest>
 

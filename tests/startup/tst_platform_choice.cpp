@@ -1,6 +1,6 @@
 // The display platform the program asks Qt for: X11 through XWayland on a Wayland session, unless
 // the user named a platform, elsewhere Qt's own choice.
-#include "platform/widgets/platform_choice.h"
+#include "platform/startup/platform_choice.h"
 #include "support/command_line.h"
 #include "support/environment.h"
 

@@ -1,4 +1,4 @@
-#include "platform/widgets/qt_arguments.h"
+#include "platform/startup/qt_arguments.h"
 
 #include <algorithm>
 

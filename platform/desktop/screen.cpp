@@ -1,4 +1,4 @@
-#include "platform/widgets/screen.h"
+#include "platform/desktop/screen.h"
 
 #include "platform/x11/screen_pixels.h"
 

@@ -1,6 +1,6 @@
-#include "platform/widgets/window_placement.h"
+#include "platform/desktop/window_placement.h"
 
-#include "platform/widgets/screen.h"
+#include "platform/desktop/screen.h"
 #include "platform/x11/frames.h"
 
 #include <QEvent>

@@ -1,7 +1,7 @@
 // Whether the display platform Qt is asked for can start: a table of platform lists, installed
 // plugins and displays that answer or don't, with the line the program says; the request as the
 // command line and the environment make it; and the probes of the system itself.
-#include "platform/widgets/platform_check.h"
+#include "platform/startup/platform_check.h"
 #include "support/environment.h"
 
 #include <QLibraryInfo>
