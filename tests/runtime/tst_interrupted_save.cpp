@@ -127,7 +127,7 @@ private:
 
 QByteArray saveLine(const QString& line)
 {
-    return platform::replaceWithLine(QStringLiteral("lumirett.ini"), line) ? "saved" : "not saved";
+    return platform::replaceWithLine("lumirett.ini", line) ? "saved" : "not saved";
 }
 
 } // namespace

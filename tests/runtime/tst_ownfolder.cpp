@@ -18,7 +18,8 @@ namespace {
 // scene's root.
 QByteArray enterIn(const QString& root, const QString& path)
 {
-    const platform::FolderEntry entry = platform::enterOwnFolder(root + u'/' + path);
+    const platform::FolderEntry entry =
+        platform::enterOwnFolder(QFile::encodeName(root + u'/' + path));
     QByteArray result;
     switch (entry.outcome) {
     case platform::FolderEntry::Outcome::Entered: result = "entered"; break;
@@ -72,9 +73,10 @@ private Q_SLOTS:
         QTest::newRow("another user's link in the user's folder")
             << scene({a, b, "a/lumirett link other ../b"}) << "a/lumirett"
             << QByteArray("other owner in a") << QStringList{a, "a/lumirett link other ../b", b};
+        // Another user's link is never followed, also where that user owns the folder.
         QTest::newRow("a link of the folder's owner, in a sticky folder for all")
             << scene({a, b, "c dir 1777 other", "c/lumirett link other ../b"}) << "c/lumirett"
-            << QByteArray("entered in b")
+            << QByteArray("other owner in a")
             << QStringList{a, b, "c dir 1777 other", "c/lumirett link other ../b"};
         QTest::newRow("the user's link to another user's folder")
             << scene({a, "d dir 0777 other", "a/lumirett link me ../d"}) << "a/lumirett"
@@ -119,7 +121,7 @@ private Q_SLOTS:
     void relativePath()
     {
         const QString before = QDir::currentPath();
-        const platform::FolderEntry entry = platform::enterOwnFolder(QStringLiteral("lumirett"));
+        const platform::FolderEntry entry = platform::enterOwnFolder("lumirett");
         QCOMPARE(entry.outcome, platform::FolderEntry::Outcome::Failed);
         QCOMPARE(entry.error, EINVAL);
         QCOMPARE(QDir::currentPath(), before);
