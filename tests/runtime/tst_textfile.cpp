@@ -1,8 +1,10 @@
 // One-line text files: the first line as the settings file defines it, reading it from a file,
 // and replacing a file by one line.
+#include "platform/runtime/ownfile.h"
 #include "platform/runtime/textfile.h"
 #include "runtime/file_scene.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -121,6 +123,31 @@ private Q_SLOTS:
         const QByteArray file = path(QStringLiteral("no/such/dir/lumirett.ini"));
         QVERIFY(!platform::replaceWithLine(file, QStringLiteral("255")));
         QVERIFY(!QFile::exists(QFile::decodeName(file)));
+    }
+
+    // The tidy-up looks at a bounded number of names per save, so that no folder, however many
+    // names another user adds, holds up a save: of three times as many leftovers as it looks at,
+    // one save removes some, and no more than it looks at.
+    void tidyUpLooksAtBoundedNames()
+    {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString name = QStringLiteral(".lumirett.ini.%1");
+        const int made = 3 * platform::kTidyUpNames;
+        for (int i = 0; i < made; ++i)
+            QVERIFY(writeFile(QFile::encodeName(folder.filePath(name.arg(i, 8, 10, QChar(u'0')))),
+                              "-16\r\n"));
+        const auto leftovers = [&folder] {
+            return QDir(folder.path(), QStringLiteral(".lumirett.ini.*"), QDir::Name,
+                        QDir::Files | QDir::Hidden)
+                .count();
+        };
+        const QByteArray file = QFile::encodeName(folder.filePath(QStringLiteral("lumirett.ini")));
+        QVERIFY(platform::replaceWithLine(file, QStringLiteral("255")));
+        const qsizetype afterOne = leftovers();
+        QVERIFY2(afterOne < made, "the save removed no leftover");
+        QVERIFY2(afterOne >= made - platform::kTidyUpNames, "the save looked at too many names");
+        QCOMPARE(contents(file), QByteArray("255\r\n"));
     }
 
     // The save on hostile and unlucky files. Each row is a scene in a child process of its
