@@ -19,8 +19,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("error");
         using Action = CommandLine::Action;
         const auto options = [](const char* text) {
-            return QString::fromUtf8(text)
-                   + QStringLiteral(" (lumirett --help lists the options)");
+            return QString::fromUtf8(text) + QStringLiteral(" (lumirett --help lists the options)");
         };
         QTest::newRow("none") << QStringList{} << Action::Run << false << "";
         QTest::newRow("--help") << QStringList{"--help"} << Action::Help << false << "";
