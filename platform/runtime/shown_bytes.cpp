@@ -1,6 +1,7 @@
 #include "platform/runtime/shown_bytes.h"
 
 #include <QChar>
+#include <QList>
 
 namespace platform {
 
@@ -86,6 +87,19 @@ QString shownBytes(QByteArrayView bytes)
         else
             appendEscaped(shown, bytes.sliced(at, length));
         at += length;
+    }
+    return shown;
+}
+
+QString oneLine(QStringView text)
+{
+    QString shown;
+    for (const char32_t point : text.toUcs4()) {
+        const QString character = QString::fromUcs4(&point, 1);
+        if (point == u'\\' || printable(point))
+            shown += character;
+        else
+            appendEscaped(shown, character.toUtf8());
     }
     return shown;
 }

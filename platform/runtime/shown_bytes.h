@@ -4,6 +4,7 @@
 
 #include <QByteArrayView>
 #include <QString>
+#include <QStringView>
 
 namespace platform {
 
@@ -11,5 +12,10 @@ namespace platform {
 // feed or escape, the line and paragraph separators, format characters, bytes that are no UTF-8)
 // as \xNN, and a backslash as \\, so that no two texts are shown alike.
 QString shownBytes(QByteArrayView bytes);
+
+// `text` on one line, for a message whose parts came from anywhere: every character that is not
+// printable (as for shownBytes) as \xNN of its UTF-8 bytes. A backslash stays, so that a text
+// that shownBytes made stays as it is.
+QString oneLine(QStringView text);
 
 } // namespace platform

@@ -43,6 +43,26 @@ private Q_SLOTS:
         QFETCH(QByteArray, bytes);
         QTEST(platform::shownBytes(bytes), "shown");
     }
+
+    void oneLine_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("a plain line") << "cannot open display \":5\""
+                                      << "cannot open display \":5\"";
+        QTest::newRow("umlauts") << QString::fromUtf8("Größe") << QString::fromUtf8("Größe");
+        QTest::newRow("a line feed and an escape sequence") << "a\nb\x1b[31m"
+                                                            << "a\\x0ab\\x1b[31m";
+        QTest::newRow("the line separator") << QString(QChar(0x2028)) << "\\xe2\\x80\\xa8";
+        QTest::newRow("a C1 control") << QString(QChar(0x9b)) << "\\xc2\\x9b";
+        QTest::newRow("what shownBytes made stays")
+            << platform::shownBytes("a\nb\\c\xff") << "a\\x0ab\\\\c\\xff";
+    }
+    void oneLine()
+    {
+        QFETCH(QString, text);
+        QTEST(platform::oneLine(text), "line");
+    }
 };
 
 QTEST_GUILESS_MAIN(ShownBytesTest)
