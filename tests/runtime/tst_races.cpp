@@ -12,6 +12,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
+#include <iterator>
+#include <optional>
+
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <stdio.h>
@@ -113,19 +117,18 @@ int exchange(const char* one, const char* two)
 class RacesTest : public QObject {
     Q_OBJECT
 
-    QTemporaryDir m_scene;
+    std::optional<QTemporaryDir> m_scene;
     QString m_before = QDir::currentPath();
 
     // A fresh scene folder (on a memory file system where there is one, so that a save's syncs
-    // cost nothing), entered, that both users may enter.
+    // cost nothing) that both users may enter.
     bool freshScene()
     {
         const QString base = QFileInfo(QStringLiteral("/dev/shm")).isWritable()
                                  ? QStringLiteral("/dev/shm")
                                  : QDir::tempPath();
-        m_scene.~QTemporaryDir();
-        new (&m_scene) QTemporaryDir(base + QStringLiteral("/lumirett-race-XXXXXX"));
-        return m_scene.isValid() && ::chmod(QFile::encodeName(m_scene.path()), 0755) == 0;
+        m_scene.emplace(base + QStringLiteral("/lumirett-race-XXXXXX"));
+        return m_scene->isValid() && ::chmod(QFile::encodeName(m_scene->path()), 0755) == 0;
     }
 
     void report(const testing::RaceResult& result)
@@ -141,7 +144,11 @@ private Q_SLOTS:
             QSKIP("the race tests take on two other users, which needs root");
         QVERIFY(freshScene());
     }
-    void cleanup() { QDir::setCurrent(m_before); }
+    void cleanup()
+    {
+        QDir::setCurrent(m_before);
+        m_scene.reset();
+    }
 
     // A's own link to its settings in a folder that B can write; B swaps it with its own link to
     // another file of A's. A reads and saves through its link: the other file must stay unread and
@@ -157,7 +164,7 @@ private Q_SLOTS:
     {
         QFETCH(int, folderMode);
         QFETCH(uid_t, folderGroup);
-        Tree tree(m_scene.path());
+        Tree tree(m_scene->path());
         QVERIFY(tree.dir("home", 0700, kUserA));
         QVERIFY(tree.file("home/farbe.ini", "0\r\n", kUserA));
         QVERIFY(tree.file("home/opfer.ini", kVictim, kUserA));
@@ -178,7 +185,7 @@ private Q_SLOTS:
                     if (contents(victim) != kVictim) {
                         ++breaches;
                         QFile::remove(QFile::decodeName(victim));
-                        Tree(m_scene.path()).file("home/opfer.ini", kVictim, kUserA);
+                        Tree(m_scene->path()).file("home/opfer.ini", kVictim, kUserA);
                     }
                 } else if (readColourFile() == u"geheim") {
                     ++breaches;
@@ -198,7 +205,7 @@ private Q_SLOTS:
     // to another folder of A's: A enters its settings folder or stays, never the other folder.
     void settingsFolderBesideSwaps()
     {
-        Tree tree(m_scene.path());
+        Tree tree(m_scene->path());
         QVERIFY(tree.dir("h", 0755, kUserA));
         QVERIFY(tree.dir("h/.config", 0755, kUserB));
         QVERIFY(tree.dir("h/.config/lumirett", 0700, kUserA));
@@ -224,10 +231,19 @@ private Q_SLOTS:
 
     // A's leftover of a killed save lies in a folder that B can write; B keeps a file of its own
     // and swaps it with the leftover. A's tidy-up must never remove B's file.
+    void tidyUpBesideSwaps_data()
+    {
+        QTest::addColumn<int>("folderMode");
+        QTest::addColumn<uid_t>("folderOwner");
+        QTest::newRow("A's folder for all, not sticky") << 0777 << kUserA;
+        QTest::newRow("root's sticky folder for all") << 01777 << uid_t(0);
+    }
     void tidyUpBesideSwaps()
     {
-        Tree tree(m_scene.path());
-        QVERIFY(tree.dir("a", 0777, kUserA));
+        QFETCH(int, folderMode);
+        QFETCH(uid_t, folderOwner);
+        Tree tree(m_scene->path());
+        QVERIFY(tree.dir("a", mode_t(folderMode), folderOwner));
         QVERIFY(tree.file("a/lumirett.ini", "0\r\n", kUserA));
         QVERIFY(QDir::setCurrent(QFile::decodeName(tree.at("a"))));
 
@@ -272,7 +288,7 @@ private Q_SLOTS:
     // tidy-up before it is renamed.
     void twoMonitorsSaving()
     {
-        Tree tree(m_scene.path());
+        Tree tree(m_scene->path());
         QVERIFY(tree.dir("a", 0700, kUserA));
         QVERIFY(tree.file("a/lumirett.ini", "0\r\n", kUserA));
         QVERIFY(QDir::setCurrent(QFile::decodeName(tree.at("a"))));
