@@ -59,6 +59,18 @@ PathWalk failed(int error)
     return walk;
 }
 
+PathWalk ended(PathWalk::Outcome outcome, Descriptor folder = Descriptor(), std::string name = {},
+               Descriptor object = Descriptor(), const struct stat& info = {})
+{
+    PathWalk walk;
+    walk.outcome = outcome;
+    walk.folder = std::move(folder);
+    walk.name = std::move(name);
+    walk.object = std::move(object);
+    walk.info = info;
+    return walk;
+}
+
 // A folder the walk made gets the mode it is meant to have, also where the umask took bits that
 // the user needs: changed through the descriptor of what the walk opened, never by name again.
 void giveNewFolderMode(int object, const struct stat& info)
@@ -79,6 +91,23 @@ bool readLink(int object, std::string& text)
         return false;
     text.resize(static_cast<std::size_t>(length));
     return true;
+}
+
+// Puts the names of the text of the link `object`, the step `link`, before the steps left, and
+// starts again from the root for an absolute text. 0, or the error that ends the walk.
+int followLink(int object, const Step& link, std::deque<Step>& steps, Descriptor& folder)
+{
+    std::string text;
+    if (!readLink(object, text))
+        return ENOENT;
+    const std::size_t before = steps.size();
+    prependSteps(steps, text, true);
+    // The link stood for a folder: the last name of its text must be one, too.
+    if (link.folderOnly && steps.size() > before)
+        steps[steps.size() - before - 1].folderOnly = true;
+    if (text.front() == '/')
+        folder = openRoot();
+    return 0;
 }
 
 } // namespace
@@ -111,14 +140,11 @@ PathWalk walkPath(QByteArrayView path, MissingFolders missing)
     while (folder) {
         if (steps.empty()) {
             // The path names the folder it starts from: "/", "." or "a/..".
-            PathWalk walk;
-            walk.object = Descriptor(::fcntl(folder.get(), F_DUPFD_CLOEXEC, 0));
-            if (!walk.object || ::fstat(walk.object.get(), &walk.info) != 0)
+            Descriptor object(::fcntl(folder.get(), F_DUPFD_CLOEXEC, 0));
+            struct stat info;
+            if (!object || ::fstat(object.get(), &info) != 0)
                 return failed(errno);
-            walk.outcome = PathWalk::Outcome::Found;
-            walk.name = ".";
-            walk.folder = std::move(folder);
-            return walk;
+            return ended(PathWalk::Outcome::Found, std::move(folder), ".", std::move(object), info);
         }
         Step step = std::move(steps.front());
         steps.pop_front();
@@ -149,32 +175,17 @@ PathWalk walkPath(QByteArrayView path, MissingFolders missing)
             }
             if (!last || step.folderOnly || step.tried)
                 return failed(ENOENT);
-            PathWalk walk;
-            walk.outcome = PathWalk::Outcome::Missing;
-            walk.folder = std::move(folder);
-            walk.name = std::move(step.name);
-            return walk;
+            return ended(PathWalk::Outcome::Missing, std::move(folder), std::move(step.name));
         }
         if (::fstat(object.get(), &info) != 0)
             return failed(errno);
         if (S_ISLNK(info.st_mode)) {
             if (++links > kMaxLinks)
                 return failed(ELOOP);
-            if (!mayFollowLink(info.st_uid)) {
-                PathWalk walk;
-                walk.outcome = PathWalk::Outcome::Refused;
-                return walk;
-            }
-            std::string text;
-            if (!readLink(object.get(), text))
-                return failed(ENOENT);
-            const std::size_t before = steps.size();
-            prependSteps(steps, text, true);
-            // The link stood for a folder: the last name of its text must be one, too.
-            if (step.folderOnly && steps.size() > before)
-                steps[steps.size() - before - 1].folderOnly = true;
-            if (text.front() == '/')
-                folder = openRoot();
+            if (!mayFollowLink(info.st_uid))
+                return ended(PathWalk::Outcome::Refused);
+            if (const int error = followLink(object.get(), step, steps, folder))
+                return failed(error);
             continue;
         }
         if (step.made) {
@@ -184,15 +195,9 @@ PathWalk walkPath(QByteArrayView path, MissingFolders missing)
         }
         if (!S_ISDIR(info.st_mode) && (!last || step.folderOnly))
             return failed(ENOTDIR);
-        if (last) {
-            PathWalk walk;
-            walk.outcome = PathWalk::Outcome::Found;
-            walk.folder = std::move(folder);
-            walk.name = std::move(step.name);
-            walk.object = std::move(object);
-            walk.info = info;
-            return walk;
-        }
+        if (last)
+            return ended(PathWalk::Outcome::Found, std::move(folder), std::move(step.name),
+                         std::move(object), info);
         folder = std::move(object);
     }
     return failed(errno);
