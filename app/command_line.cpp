@@ -1,5 +1,7 @@
 #include "app/command_line.h"
 
+#include "platform/runtime/shown_bytes.h"
+
 #include <QByteArray>
 
 namespace {
@@ -29,7 +31,7 @@ CommandLine readCommandLine(int argc, const char* const* argv)
         else if (line.error.isEmpty())
             line.error = (argument.startsWith('-') ? QStringLiteral("unknown option \"%1\"")
                                                    : QStringLiteral("unexpected argument \"%1\""))
-                             .arg(QString::fromLocal8Bit(argument));
+                             .arg(platform::shownBytes(argument));
     }
     if (line.error.isEmpty() && sorted.withoutValue)
         line.error = QStringLiteral("option %1 needs a value")

@@ -1,16 +1,15 @@
 // The colour settings file "lumirett.ini" in the current directory: one line, the window colour.
-// It is the user's own file: a symbolic link is followed only when the user or the owner of its
-// folder owns it, and only a regular file is read or replaced.
+// It is the user's own file: a symbolic link is followed only when the user or root owns it, and
+// only a regular file with one name is read or replaced.
 #pragma once
 
 #include "platform/widgets/color.h"
 
-#include <QString>
-
-inline const QString kFarbDatei = QStringLiteral("lumirett.ini");
+inline constexpr char kFarbDatei[] = "lumirett.ini";
 
 // The saved colour, or `fallback` when there is no settings file to read: missing, no regular
-// file (a folder, a FIFO, a device...), a link that is not followed, or unreadable. Never blocks.
+// file (a folder, a FIFO, a device...) or one with a second name, a link that is not followed,
+// or unreadable. Never blocks.
 // Throws platform::ConvertError when its first line is no valid integer.
 platform::Color FarbeLesen(platform::Color fallback);
 

@@ -4,6 +4,7 @@
 #include "app/command_line.h"
 #include "app/settings_folder.h"
 #include "app/tform1.h"
+#include "platform/runtime/shown_bytes.h"
 #include "platform/startup/platform_check.h"
 #include "platform/startup/platform_choice.h"
 #include "platform/system/process.h"
@@ -14,10 +15,11 @@
 
 namespace {
 
-// What standard error gets from the program itself: one line, named after the program.
+// What standard error gets from the program itself: one line, named after the program, whatever
+// its parts (an argument, a variable of the environment) hold.
 void report(const QString& line)
 {
-    std::fprintf(stderr, "lumirett: %s\n", qPrintable(line));
+    std::fprintf(stderr, "lumirett: %s\n", qPrintable(platform::oneLine(line)));
 }
 
 } // namespace

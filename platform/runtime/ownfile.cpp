@@ -1,8 +1,7 @@
 #include "platform/runtime/ownfile.h"
 
 #include "platform/runtime/descriptor.h"
-
-#include <QFile>
+#include "platform/runtime/ownpath.h"
 
 #include <cerrno>
 #include <memory>
@@ -21,9 +20,6 @@
 namespace platform {
 
 namespace {
-
-// The kernel's own limit on the links followed for one name.
-constexpr int kMaxLinks = 40;
 
 // A temporary file beside the file "name" is named "." + name + "." and this many of the letters.
 constexpr std::string_view kTemporaryLetters =
@@ -45,80 +41,36 @@ bool sameFile(const struct stat& a, const struct stat& b)
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-// Opens the folder part of `path` (relative to `base`) and gives the name after its last slash.
-// A path that ends in a slash, "." or ".." names a folder, never a file: no name then.
-Place placeOf(int base, const std::string& path)
+// A regular file with one name: a second name (a hard link) may be another user's way to it. A
+// file that has just lost its only name, to another save's rename over it, still counts.
+bool isOwnKind(const struct stat& info)
 {
-    const auto slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? std::string(".")
-                               : slash == 0               ? std::string("/")
-                                                          : path.substr(0, slash);
-    Place place;
-    place.name = slash == std::string::npos ? path : path.substr(slash + 1);
-    if (place.name.empty() || place.name == "." || place.name == "..")
-        return place;
-    place.folder = Fd(::openat(base, folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-    return place;
+    return S_ISREG(info.st_mode) && info.st_nlink <= 1;
 }
 
-std::optional<std::string> linkTarget(int folder, const std::string& name, off_t size)
+// Follows `path` by the link rule to the name of the file it means, in the folder of the last
+// link's target, so that a replacement happens there and the links stay links. Nothing when a
+// link is refused, dangles or loops, a folder on the way can't be opened, or the name holds
+// anything but a regular file with one name; a missing name is a place that does not exist.
+std::optional<Place> resolveRegular(QByteArrayView path)
 {
-    std::string target(static_cast<size_t>(size) + 1, '\0');
-    const ssize_t length = ::readlinkat(folder, name.c_str(), target.data(), target.size());
-    // A link that grew since its size was read is read by the next attempt, not cut.
-    if (length < 0 || static_cast<size_t>(length) >= target.size())
+    PathWalk walk = walkPath(path, MissingFolders::Fail);
+    if (walk.outcome != PathWalk::Outcome::Found && walk.outcome != PathWalk::Outcome::Missing)
         return std::nullopt;
-    target.resize(static_cast<size_t>(length));
-    return target;
-}
-
-// Follows `path` under the link rule to the name of the file it means. Nothing when a link is
-// refused, dangles or loops, or a folder on the way can't be opened; a missing name is a place
-// that does not exist. Each followed link is checked; the final file lies in the folder of the
-// last link's target, so that a replacement happens there and the links stay links.
-std::optional<Place> resolve(const QString& path)
-{
-    Place place = placeOf(AT_FDCWD, QFile::encodeName(path).toStdString());
-    for (int links = 0;; ++links) {
-        if (!place.folder)
-            return std::nullopt;
-        const int folder = place.folder.get();
-        if (::fstatat(folder, place.name.c_str(), &place.info, AT_SYMLINK_NOFOLLOW) != 0) {
-            // A followed link that dangles counts as missing, and nothing is created for it.
-            if (errno == ENOENT && links == 0)
-                return place;
-            return std::nullopt;
-        }
-        if (!S_ISLNK(place.info.st_mode)) {
-            place.exists = true;
-            return place;
-        }
-        if (links == kMaxLinks || !mayFollowLink(place.info.st_uid, folder))
-            return std::nullopt;
-        const auto target = linkTarget(folder, place.name, place.info.st_size);
-        if (!target)
-            return std::nullopt;
-        place = placeOf(folder, *target);
-    }
-}
-
-std::optional<Place> resolveRegular(const QString& path)
-{
-    auto place = resolve(path);
-    if (place && place->exists && !S_ISREG(place->info.st_mode))
+    Place place{std::move(walk.folder), std::move(walk.name),
+                walk.outcome == PathWalk::Outcome::Found, walk.info};
+    if (place.exists && !isOwnKind(place.info))
         return std::nullopt;
     return place;
 }
 
-// Opens an existing regular file at `place` without following a link or blocking, and checks
-// that it is still the file the place was resolved to.
-Fd openChecked(const Place& place, int access)
+// Opens the regular file at `place` without following a link or blocking, and checks through the
+// descriptor that it is a regular file with one name; `info` then describes it.
+Fd openChecked(const Place& place, int access, struct stat& info)
 {
     Fd fd(::openat(place.folder.get(), place.name.c_str(),
                    access | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW));
-    struct stat info;
-    if (!fd || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)
-        || !sameFile(info, place.info))
+    if (!fd || ::fstat(fd.get(), &info) != 0 || !isOwnKind(info))
         return Fd();
     return fd;
 }
@@ -138,8 +90,19 @@ bool writeAll(int fd, QByteArrayView bytes)
     return true;
 }
 
+// Whether `name` in `folder` is still the file open at `fd`.
+bool nameHolds(int folder, const char* name, int fd)
+{
+    struct stat named;
+    struct stat opened;
+    return ::fstatat(folder, name, &named, AT_SYMLINK_NOFOLLOW) == 0 && ::fstat(fd, &opened) == 0
+           && sameFile(named, opened);
+}
+
 // A name beside `name` that no other file has, created for writing with `mode` (less the umask)
 // and locked for as long as the save holds it open, so that no other save takes it for a leftover.
+// A file that another save's tidy-up locked or removed between its creation and its lock is given
+// up for a new name: the save owns its file only once it holds both the lock and the name.
 Fd createTemporary(int folder, const std::string& name, mode_t mode, std::string& temporary)
 {
     for (int attempt = 0; attempt < 100; ++attempt) {
@@ -151,11 +114,16 @@ Fd createTemporary(int folder, const std::string& name, mode_t mode, std::string
             temporary += kTemporaryLetters[byte % kTemporaryLetters.size()];
         Fd fd(::openat(folder, temporary.c_str(),
                        O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode));
-        if (fd)
-            std::ignore = ::flock(fd.get(), LOCK_EX | LOCK_NB);
-        if (fd || errno != EEXIST)
+        if (!fd && errno == EEXIST)
+            continue;
+        if (!fd)
+            return fd;
+        // A file system without locks leaves no lock to take: no tidy-up removes such a file.
+        const bool locked = ::flock(fd.get(), LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK;
+        if (locked && nameHolds(folder, temporary.c_str(), fd.get()))
             return fd;
     }
+    errno = EEXIST;
     return Fd();
 }
 
@@ -173,28 +141,35 @@ struct CloseFolder {
     void operator()(DIR* folder) const { ::closedir(folder); }
 };
 
-// Whether the regular file `entry` of `folder`, described by `info`, may be in use: a running
-// save keeps its temporary file locked, a killed one holds no lock any more. It is opened for
-// writing first, which every save's own file allows and an emulated lock on NFS needs; a file that
-// can't be opened at all counts as in use.
-bool mayBeInUse(int folder, const char* entry, const struct stat& info)
+// Removes `entry` of `folder` when it is a killed save's file: opened without following a link,
+// checked through that descriptor (the user's own regular file with one name), locked through it,
+// which no running save allows, and still the file under the name. It is opened for writing
+// first, which every save's own file allows and an emulated lock on NFS needs.
+void removeIfLeftover(int folder, const char* entry)
 {
+    struct stat info;
+    if (::fstatat(folder, entry, &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode))
+        return;
     for (const int access : {O_WRONLY, O_RDONLY}) {
         const Fd fd(
             ::openat(folder, entry, access | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW));
-        struct stat opened;
-        if (fd)
-            return ::fstat(fd.get(), &opened) != 0 || !sameFile(opened, info)
-                   || ::flock(fd.get(), LOCK_EX | LOCK_NB) != 0;
+        if (!fd)
+            continue;
+        if (::fstat(fd.get(), &info) == 0 && isOwnKind(info) && info.st_uid == ::geteuid()
+            && ::flock(fd.get(), LOCK_EX | LOCK_NB) == 0 && nameHolds(folder, entry, fd.get()))
+            ::unlinkat(folder, entry, 0);
+        return;
     }
-    return true;
 }
 
-// Removes the temporary files that saves of `name` killed before their rename left in `folder`:
-// the user's own regular files of that name's pattern that no running save holds. Links, other
-// kinds of file and other users' files stay; a failure leaves the file and is not reported.
+// Removes the temporary files that saves of `name` killed before their rename left in `folder`,
+// among its first kTidyUpNames names. Where another user may rename names there, the name
+// removed could be theirs by then, so nothing is removed there.
 void removeLeftovers(int folder, const std::string& name)
 {
+    struct stat info;
+    if (::fstat(folder, &info) != 0 || othersMayRename(info))
+        return;
     const int listed = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
     const std::unique_ptr<DIR, CloseFolder> entries(listed < 0 ? nullptr : ::fdopendir(listed));
     if (!entries) {
@@ -202,13 +177,12 @@ void removeLeftovers(int folder, const std::string& name)
             ::close(listed);
         return;
     }
-    while (const dirent* entry = ::readdir(entries.get())) {
-        struct stat info;
-        if (isTemporaryName(entry->d_name, name)
-            && ::fstatat(listed, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0
-            && S_ISREG(info.st_mode) && info.st_uid == ::geteuid()
-            && !mayBeInUse(listed, entry->d_name, info))
-            ::unlinkat(listed, entry->d_name, 0);
+    for (int looked = 0; looked < kTidyUpNames; ++looked) {
+        const dirent* entry = ::readdir(entries.get());
+        if (!entry)
+            return;
+        if (isTemporaryName(entry->d_name, name))
+            removeIfLeftover(listed, entry->d_name);
     }
 }
 
@@ -238,13 +212,15 @@ bool replaceAtomically(const Place& place, QByteArrayView bytes, int& createErro
     // The lock stays with this second descriptor until the rename is done; the close of the first
     // still reports a failed write.
     const Fd lock(::fcntl(fd.get(), F_DUPFD_CLOEXEC, 0));
-    ok = fd.close() && ok;
+    ok = fd.close() && ok && lock;
     ok =
         ok
         && ::renameat(place.folder.get(), temporary.c_str(), place.folder.get(), place.name.c_str())
                == 0;
     if (!ok) {
-        ::unlinkat(place.folder.get(), temporary.c_str(), 0);
+        // Only the save's own file goes, still under its name.
+        if (lock && nameHolds(place.folder.get(), temporary.c_str(), lock.get()))
+            ::unlinkat(place.folder.get(), temporary.c_str(), 0);
         return false;
     }
     // The rename itself lasts once the folder is synced; a folder that can't be synced still
@@ -254,12 +230,13 @@ bool replaceAtomically(const Place& place, QByteArrayView bytes, int& createErro
     return true;
 }
 
-// Rewrites the file itself: the new bytes over the old ones, synced, and only then the file cut
-// to their length, so that a failed write never leaves it shorter than it was.
-bool rewriteInPlace(const Place& place, QByteArrayView bytes)
+// Rewrites the file open at `fd` itself: the new bytes over the old ones, synced, and only then
+// the file cut to their length, so that a failed write never leaves it shorter than it was. A
+// file that has gained a second name since it was opened is left alone.
+bool rewriteInPlace(Fd fd, QByteArrayView bytes)
 {
-    Fd fd = openChecked(place, O_WRONLY);
-    if (!fd)
+    struct stat info;
+    if (!fd || ::fstat(fd.get(), &info) != 0 || !isOwnKind(info))
         return false;
     const bool ok = writeAll(fd.get(), bytes) && ::fsync(fd.get()) == 0
                     && ::ftruncate(fd.get(), bytes.size()) == 0 && ::fsync(fd.get()) == 0;
@@ -273,20 +250,13 @@ bool folderTakesNoNewFile(int error)
 
 } // namespace
 
-bool mayFollowLink(uid_t linkOwner, int folder)
-{
-    if (linkOwner == ::geteuid())
-        return true;
-    struct stat info;
-    return ::fstat(folder, &info) == 0 && info.st_uid == linkOwner;
-}
-
-std::optional<QByteArray> readOwnFile(const QString& path, qsizetype maxBytes)
+std::optional<QByteArray> readOwnFile(QByteArrayView path, qsizetype maxBytes)
 {
     const auto place = resolveRegular(path);
     if (!place || !place->exists)
         return std::nullopt;
-    const Fd fd = openChecked(*place, O_RDONLY);
+    struct stat info;
+    const Fd fd = openChecked(*place, O_RDONLY, info);
     if (!fd)
         return std::nullopt;
     QByteArray bytes(maxBytes, Qt::Uninitialized);
@@ -306,19 +276,22 @@ std::optional<QByteArray> readOwnFile(const QString& path, qsizetype maxBytes)
     return bytes;
 }
 
-bool replaceOwnFile(const QString& path, QByteArrayView bytes)
+bool replaceOwnFile(QByteArrayView path, QByteArrayView bytes)
 {
-    const auto place = resolveRegular(path);
+    auto place = resolveRegular(path);
     if (!place)
         return false;
-    // A file its owner made read-only stays as it is, though its folder would take a new one.
-    if (place->exists
-        && ::faccessat(place->folder.get(), place->name.c_str(), W_OK, AT_EACCESS) != 0)
+    // The old file is opened for writing before anything else happens: a file its owner made
+    // read-only stays as it is, though its folder would take a new one, the replacement takes
+    // over the mode of the file this descriptor shows, and the rewrite in place writes through it.
+    Fd current;
+    if (place->exists && !(current = openChecked(*place, O_WRONLY, place->info)))
         return false;
     int createError = 0;
     if (replaceAtomically(*place, bytes, createError))
         return true;
-    return place->exists && folderTakesNoNewFile(createError) && rewriteInPlace(*place, bytes);
+    return place->exists && folderTakesNoNewFile(createError)
+           && rewriteInPlace(std::move(current), bytes);
 }
 
 } // namespace platform

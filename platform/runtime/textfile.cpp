@@ -14,7 +14,7 @@ QString firstLineOf(QByteArrayView bytes)
     return decodeCp1252(bytes.first(qMin(end, kShortStringMax)));
 }
 
-std::optional<QString> readFirstLine(const QString& path)
+std::optional<QString> readFirstLine(QByteArrayView path)
 {
     // The line ends within its first 255 bytes or is cut there, so more is never needed.
     const auto bytes = readOwnFile(path, kShortStringMax);
@@ -23,7 +23,7 @@ std::optional<QString> readFirstLine(const QString& path)
     return firstLineOf(*bytes);
 }
 
-bool replaceWithLine(const QString& path, const QString& line)
+bool replaceWithLine(QByteArrayView path, const QString& line)
 {
     return replaceOwnFile(path, encodeCp1252(line) + "\r\n");
 }

@@ -14,9 +14,10 @@ namespace platform {
 // a LF is part of the line; at most 255 characters; code page 1252.
 QString firstLineOf(QByteArrayView bytes);
 
-// The first line of the file at `path`, or nothing when it is no file of the user's (missing,
-// no regular file, a link that is not followed) or can't be opened or read. The open never blocks.
-std::optional<QString> readFirstLine(const QString& path);
+// The first line of the file at `path` (bytes, as the kernel takes them), or nothing when it is
+// no file of the user's (missing, no regular file, a second name of a file, a link that is not
+// followed) or can't be opened or read. The open never blocks.
+std::optional<QString> readFirstLine(QByteArrayView path);
 
 // Replaces the file at `path` by `line` followed by CR LF, in code page 1252, all or nothing: a
 // new file beside it, written, synced and renamed over it; where the folder takes no new file, a
@@ -24,6 +25,6 @@ std::optional<QString> readFirstLine(const QString& path);
 // Returns false on any failure, writing nothing for a name that is no file of the user's; the old
 // file then stays byte for byte, except after a failed rewrite in place, which leaves it no
 // shorter than it was.
-bool replaceWithLine(const QString& path, const QString& line);
+bool replaceWithLine(QByteArrayView path, const QString& line);
 
 } // namespace platform

@@ -6,8 +6,9 @@
 namespace platform {
 
 // Opens each of the standard descriptors 0, 1 and 2 that the program was started without on
-// /dev/null, so that no file the program or Qt opens later takes its number and receives what is
-// meant for standard input, output or error. Call it first in main, before anything opens a file.
+// /dev/null, or where that can't be opened on the root folder (reads and writes fail), so that no
+// file the program or Qt opens later takes its number and receives what is meant for standard
+// input, output or error. Call it first in main, before anything opens a file.
 void openStandardDescriptors();
 
 // Gives back the memory that earlier work left written and no longer holds: the heap's pages

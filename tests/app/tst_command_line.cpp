@@ -19,8 +19,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("error");
         using Action = CommandLine::Action;
         const auto options = [](const char* text) {
-            return QString::fromLatin1(text)
-                   + QStringLiteral(" (lumirett --help lists the options)");
+            return QString::fromUtf8(text) + QStringLiteral(" (lumirett --help lists the options)");
         };
         QTest::newRow("none") << QStringList{} << Action::Run << false << "";
         QTest::newRow("--help") << QStringList{"--help"} << Action::Help << false << "";
@@ -51,6 +50,16 @@ private Q_SLOTS:
             << options("option -display needs a value");
         QTest::newRow("a short option of three letters")
             << QStringList{"-hv"} << Action::Refuse << false << options("unknown option \"-hv\"");
+        // An argument's controls are shown escaped: the message stays one line that changes
+        // nothing on the terminal.
+        QTest::newRow("an argument with a line feed")
+            << QStringList{"zwei\nZeilen"} << Action::Refuse << false
+            << options("unexpected argument \"zwei\\x0aZeilen\"");
+        QTest::newRow("an option with an escape sequence")
+            << QStringList{"--\x1b]0;titel\x07"} << Action::Refuse << false
+            << options("unknown option \"--\\x1b]0;titel\\x07\"");
+        QTest::newRow("an argument in German") << QStringList{"Größe"} << Action::Refuse << false
+                                               << options("unexpected argument \"Größe\"");
         QTest::newRow("the option with a value")
             << QStringList{"--use-settings-folder=/tmp"} << Action::Refuse << false
             << options("unknown option \"--use-settings-folder=/tmp\"");

@@ -78,11 +78,18 @@ private Q_SLOTS:
                          "v dir 0755 other", R"(v/farbe.ini file 0644 other "geheim\r\n")"},
                         "s")
             << fallback << "";
+        // Another user's link is never followed, also where that user owns the folder.
         QTest::newRow("link of the folder's owner")
             << inFolder({"f dir 0755 other", "f/lumirett.ini link other ../b/farbe.ini",
                          "b dir 0755 me", R"(b/farbe.ini file 0644 me "255\r\n")"},
                         "f")
-            << 255 << "";
+            << fallback << "";
+        // A second name that another user gave a file of the user's: its first line stays unread.
+        QTest::newRow("another user's second name of the user's file") << testing::Scene{
+            .entries = {"v dir 0700 me", R"(v/opfer.ini file 0600 me "geheim\r\n")",
+                        "f dir 0755 other", "f/lumirett.ini hard v/opfer.ini"},
+            .unprivileged = true,
+            .folder = QStringLiteral("f")} << fallback << "";
         QTest::newRow("dangling own link")
             << scene({folder, "a/lumirett.ini link me ../b/neu.ini", "b dir 0755 me"}) << fallback
             << "";

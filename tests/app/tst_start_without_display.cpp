@@ -121,6 +121,10 @@ private Q_SLOTS:
         QTest::newRow("-platform names no platform of Qt's")
             << QStringList{"-platform", "nosuch:option=1"} << QStringList{"QT_QPA_PLATFORM=xcb"}
             << "lumirett: Qt has no display platform \"nosuch\" (installed: ";
+        // What comes from outside is shown escaped, so that the message stays one line.
+        QTest::newRow("-platform with a line feed and an escape sequence")
+            << QStringList{"-platform", "no\nsuch\x1b[2j"} << QStringList{"QT_QPA_PLATFORM=xcb"}
+            << "lumirett: Qt has no display platform \"no\\x0asuch\\x1b[2j\" (installed: ";
         if (!waylandInstalled())
             QTest::newRow("Wayland's plugin not installed")
                 << QStringList{"-platform", "wayland"} << QStringList{}

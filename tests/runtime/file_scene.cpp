@@ -232,6 +232,8 @@ void makeEntry(const QStringList& fields, const QString& rest, const Scene& scen
             close(fd);
     } else if (type == u"link") {
         made = symlink(native(rest).constData(), path.constData()) == 0;
+    } else if (type == u"hard") {
+        made = link(native(rest).constData(), path.constData()) == 0;
     } else if (type == u"fifo") {
         made = mkfifo(path.constData(), 0600) == 0;
     } else if (type == u"char") {
@@ -257,9 +259,11 @@ void makeEntry(const QStringList& fields, const QString& rest, const Scene& scen
         fail(QStringLiteral("making %1 %2").arg(fields[0], type));
 }
 
-// Mode first, then the owner; a link has no mode of its own.
+// Mode first, then the owner; a link has no mode of its own, a second name none but its file's.
 void settle(const QStringList& fields)
 {
+    if (fields[1] == u"hard")
+        return;
     const QByteArray path = native(fields[0]);
     const bool link = fields[1] == u"link";
     if (!link && chmod(path.constData(), fields[2].toUInt(nullptr, 8)) != 0)
@@ -275,8 +279,8 @@ void build(const Scene& scene)
     QList<QStringList> settled;
     for (const QString& entry : scene.entries) {
         // The bytes or the link target are the rest of the line after the fixed fields.
-        const bool link = entry.section(u' ', 1, 1) == u"link";
-        const int fixed = link ? 3 : 4;
+        const QString type = entry.section(u' ', 1, 1);
+        const int fixed = type == u"hard" ? 2 : type == u"link" ? 3 : 4;
         const QStringList fields = entry.section(u' ', 0, fixed - 1).split(u' ');
         makeEntry(fields, entry.section(u' ', fixed), scene);
         settled.prepend(fields);
@@ -372,6 +376,17 @@ SceneRun play(const QString& root, const Scene& scene, const std::function<QByte
 
 QStringList sortedEntries(QStringList entries)
 {
+    // A second name shows as the entry it names.
+    const QStringList named = entries;
+    for (QString& entry : entries) {
+        if (entry.section(u' ', 1, 1) != u"hard")
+            continue;
+        const QString target = entry.section(u' ', 2) + u' ';
+        for (const QString& other : named) {
+            if (other.startsWith(target))
+                entry = entry.section(u' ', 0, 0) + u' ' + other.sliced(target.size());
+        }
+    }
     entries.sort();
     return entries;
 }

@@ -16,6 +16,8 @@ namespace testing {
 //   a/lumirett.ini file 0644 me "255\r\n"    a regular file and its bytes in C escapes; ... in
 //                                            place of the quoted bytes fills the file system
 //   a/lumirett.ini link me ../b/farbe.ini    a symbolic link, its owner and target
+//   a/lumirett.ini hard b/farbe.ini          a second name of an entry made before it (the
+//                                            path from the root); described as that entry is
 //   a/lumirett.ini fifo 0644 me              a FIFO; "sock" for a socket
 //   a/null char 0666 me 1:3                  a character device node (root only), major:minor
 // The owner is "me" (the user running the step) or "other" (user and group 65534, or 65533 when
@@ -53,7 +55,7 @@ struct SceneRun {
 // process: it does plain work only, no test macros.
 SceneRun runScene(const QString& root, const Scene& scene, const std::function<QByteArray()>& step);
 
-// `entries` sorted as SceneRun::after is.
+// `entries` sorted as SceneRun::after is, each second name ("hard") written as the entry it names.
 QStringList sortedEntries(QStringList entries);
 
 } // namespace testing

@@ -6,7 +6,5 @@ int main(int argc, char** argv)
 {
     if (argc != 2)
         return 2;
-    return platform::replaceWithLine(QStringLiteral("lumirett.ini"), QString::fromLatin1(argv[1]))
-               ? 0
-               : 1;
+    return platform::replaceWithLine("lumirett.ini", QString::fromLatin1(argv[1])) ? 0 : 1;
 }

@@ -127,7 +127,7 @@ private:
 
 QByteArray saveLine(const QString& line)
 {
-    return platform::replaceWithLine(QStringLiteral("lumirett.ini"), line) ? "saved" : "not saved";
+    return platform::replaceWithLine("lumirett.ini", line) ? "saved" : "not saved";
 }
 
 } // namespace
@@ -295,6 +295,26 @@ private Q_SLOTS:
                {R"(a/.lumirett.ini.Laeuft12 file 0600 me "")"},
                QStringLiteral(".lumirett.ini.Laeuft12"));
 
+        addRow("a file of the pattern with a second name", {},
+               {R"(a/.lumirett.ini.Zweit123 file 0600 me "")",
+                "a/anders.ini hard a/.lumirett.ini.Zweit123"});
+        // Where another user may rename names, the name removed could be theirs by the time of
+        // the removal: nothing is removed there, the save itself goes on.
+        for (const char* mode : {"0777", "0775", "2770"}) {
+            const QString open = QStringLiteral("a dir %1 me").arg(QLatin1String(mode));
+            QTest::newRow(qPrintable(QStringLiteral("folder %1: the leftover stays").arg(mode)))
+                << scene({open, old, leftover}) << QString() << QByteArray("saved")
+                << QStringList{open, saved, leftover};
+        }
+        QTest::newRow("another user's folder that the user may write: the leftover stays")
+            << scene({"a dir 0777 other", old, leftover}) << QString() << QByteArray("saved")
+            << QStringList{"a dir 0777 other", saved, leftover};
+        QTest::newRow("sticky folder for all: the user's leftover goes, another's stays")
+            << scene({"a dir 1777 me", old, leftover,
+                      R"(a/.lumirett.ini.Fremd123 file 0600 other "geheim")"})
+            << QString() << QByteArray("saved")
+            << QStringList{"a dir 1777 me", saved,
+                           R"(a/.lumirett.ini.Fremd123 file 0600 other "geheim")"};
         QTest::newRow("through a followed link: only the target's folder")
             << scene({folder, "a/lumirett.ini link me ../b/farbe.ini", leftover,
                       R"(a/.farbe.ini.AbCd1234 file 0600 me "")", "b dir 0755 me",

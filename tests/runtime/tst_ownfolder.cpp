@@ -10,6 +10,8 @@
 
 #include <cstring>
 
+#include <sys/stat.h>
+
 Q_DECLARE_METATYPE(testing::Scene)
 
 namespace {
@@ -18,7 +20,8 @@ namespace {
 // scene's root.
 QByteArray enterIn(const QString& root, const QString& path)
 {
-    const platform::FolderEntry entry = platform::enterOwnFolder(root + u'/' + path);
+    const platform::FolderEntry entry =
+        platform::enterOwnFolder(QFile::encodeName(root + u'/' + path));
     QByteArray result;
     switch (entry.outcome) {
     case platform::FolderEntry::Outcome::Entered: result = "entered"; break;
@@ -72,10 +75,22 @@ private Q_SLOTS:
         QTest::newRow("another user's link in the user's folder")
             << scene({a, b, "a/lumirett link other ../b"}) << "a/lumirett"
             << QByteArray("other owner in a") << QStringList{a, "a/lumirett link other ../b", b};
+        // Another user's link is never followed, also where that user owns the folder.
         QTest::newRow("a link of the folder's owner, in a sticky folder for all")
             << scene({a, b, "c dir 1777 other", "c/lumirett link other ../b"}) << "c/lumirett"
-            << QByteArray("entered in b")
+            << QByteArray("other owner in a")
             << QStringList{a, b, "c dir 1777 other", "c/lumirett link other ../b"};
+        QTest::newRow("another user's link on the way, in a folder of theirs")
+            << scene({a, b, "c dir 0755 other", "c/config link other ../b"}) << "c/config/lumirett"
+            << QByteArray("other owner in a")
+            << QStringList{a, b, "c dir 0755 other", "c/config link other ../b"};
+        QTest::newRow("the user's link through another user's link")
+            << scene({a, b, "c dir 1777 me", "c/b link other ../b", "a/lumirett link me ../c/b/"})
+            << "a/lumirett" << QByteArray("other owner in a")
+            << QStringList{a, b, "c dir 1777 me", "c/b link other ../b",
+                           "a/lumirett link me ../c/b/"};
+        QTest::newRow("a path back up")
+            << scene({a, b}) << "a/../b" << QByteArray("entered in b") << QStringList{a, b};
         QTest::newRow("the user's link to another user's folder")
             << scene({a, "d dir 0777 other", "a/lumirett link me ../d"}) << "a/lumirett"
             << QByteArray("other owner in a")
@@ -116,10 +131,39 @@ private Q_SLOTS:
         QCOMPARE(run.after, testing::sortedEntries(after));
     }
 
+    // Folders made under any umask get mode 0700: the user's own, usable, and no one else's.
+    void madeUnderAnyUmask_data()
+    {
+        QTest::addColumn<int>("umask");
+        QTest::newRow("022") << 022;
+        QTest::newRow("077") << 077;
+        QTest::newRow("0700: nothing for the user") << 0700;
+        QTest::newRow("0277: only write for the user") << 0277;
+        QTest::newRow("0777: nothing at all") << 0777;
+        QTest::newRow("0: everything for everyone") << 0;
+    }
+    void madeUnderAnyUmask()
+    {
+        QFETCH(int, umask);
+        QTemporaryDir root;
+        QVERIFY(root.isValid());
+        const testing::Scene scene{.entries = {"a dir 0755 me"}, .unprivileged = true};
+        const testing::SceneRun run = testing::runScene(root.path(), scene, [&] {
+            ::umask(mode_t(umask));
+            return enterIn(root.path(), QStringLiteral("a/config/lumirett"));
+        });
+        if (run.status == testing::SceneRun::Status::Skipped)
+            QSKIP(qPrintable(run.why));
+        QVERIFY2(run.status == testing::SceneRun::Status::Done, qPrintable(run.why));
+        QCOMPARE(run.result, QByteArray("entered in a/config/lumirett"));
+        QCOMPARE(run.after, testing::sortedEntries({"a dir 0755 me", "a/config dir 0700 me (new)",
+                                                    "a/config/lumirett dir 0700 me (new)"}));
+    }
+
     void relativePath()
     {
         const QString before = QDir::currentPath();
-        const platform::FolderEntry entry = platform::enterOwnFolder(QStringLiteral("lumirett"));
+        const platform::FolderEntry entry = platform::enterOwnFolder("lumirett");
         QCOMPARE(entry.outcome, platform::FolderEntry::Outcome::Failed);
         QCOMPARE(entry.error, EINVAL);
         QCOMPARE(QDir::currentPath(), before);

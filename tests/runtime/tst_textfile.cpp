@@ -1,23 +1,25 @@
 // One-line text files: the first line as the settings file defines it, reading it from a file,
 // and replacing a file by one line.
+#include "platform/runtime/ownfile.h"
 #include "platform/runtime/textfile.h"
 #include "runtime/file_scene.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
 
-QByteArray contents(const QString& path)
+QByteArray contents(const QByteArray& path)
 {
-    QFile file(path);
+    QFile file(QFile::decodeName(path));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
 }
 
-bool writeFile(const QString& path, const QByteArray& bytes)
+bool writeFile(const QByteArray& path, const QByteArray& bytes)
 {
-    QFile file(path);
+    QFile file(QFile::decodeName(path));
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
@@ -30,7 +32,7 @@ class TextFileTest : public QObject {
 
 private:
     QTemporaryDir m_dir;
-    QString path(const QString& name) const { return m_dir.filePath(name); }
+    QByteArray path(const QString& name) const { return QFile::encodeName(m_dir.filePath(name)); }
 
 private Q_SLOTS:
     void initTestCase() { QVERIFY(m_dir.isValid()); }
@@ -77,7 +79,7 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, bytes);
         QFETCH(QString, line);
-        const QString file = path(QStringLiteral("read.ini"));
+        const QByteArray file = path(QStringLiteral("read.ini"));
         QVERIFY(writeFile(file, bytes));
         const auto read = platform::readFirstLine(file);
         QVERIFY(read.has_value());
@@ -87,7 +89,8 @@ private Q_SLOTS:
     void readFirstLineOfMissingFile()
     {
         QCOMPARE(platform::readFirstLine(path(QStringLiteral("missing.ini"))), std::nullopt);
-        QCOMPARE(platform::readFirstLine(m_dir.path()), std::nullopt); // a directory
+        QCOMPARE(platform::readFirstLine(QFile::encodeName(m_dir.path())),
+                 std::nullopt); // a directory
     }
 
     void replaceWithLine_data()
@@ -106,8 +109,8 @@ private Q_SLOTS:
     {
         QFETCH(QString, line);
         QFETCH(QByteArray, before);
-        const QString file = path(QStringLiteral("colour.ini"));
-        QFile::remove(file);
+        const QByteArray file = path(QStringLiteral("colour.ini"));
+        QFile::remove(QFile::decodeName(file));
         if (!before.isNull())
             QVERIFY(writeFile(file, before));
         QVERIFY(platform::replaceWithLine(file, line));
@@ -117,9 +120,34 @@ private Q_SLOTS:
 
     void replaceWithLineInMissingDirectory()
     {
-        const QString file = path(QStringLiteral("no/such/dir/lumirett.ini"));
+        const QByteArray file = path(QStringLiteral("no/such/dir/lumirett.ini"));
         QVERIFY(!platform::replaceWithLine(file, QStringLiteral("255")));
-        QVERIFY(!QFile::exists(file));
+        QVERIFY(!QFile::exists(QFile::decodeName(file)));
+    }
+
+    // The tidy-up looks at a bounded number of names per save, so that no folder, however many
+    // names another user adds, holds up a save: of three times as many leftovers as it looks at,
+    // one save removes some, and no more than it looks at.
+    void tidyUpLooksAtBoundedNames()
+    {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString name = QStringLiteral(".lumirett.ini.%1");
+        const int made = 3 * platform::kTidyUpNames;
+        for (int i = 0; i < made; ++i)
+            QVERIFY(writeFile(QFile::encodeName(folder.filePath(name.arg(i, 8, 10, QChar(u'0')))),
+                              "-16\r\n"));
+        const auto leftovers = [&folder] {
+            return QDir(folder.path(), QStringLiteral(".lumirett.ini.*"), QDir::Name,
+                        QDir::Files | QDir::Hidden)
+                .count();
+        };
+        const QByteArray file = QFile::encodeName(folder.filePath(QStringLiteral("lumirett.ini")));
+        QVERIFY(platform::replaceWithLine(file, QStringLiteral("255")));
+        const qsizetype afterOne = leftovers();
+        QVERIFY2(afterOne < made, "the save removed no leftover");
+        QVERIFY2(afterOne >= made - platform::kTidyUpNames, "the save looked at too many names");
+        QCOMPARE(contents(file), QByteArray("255\r\n"));
     }
 
     // The save on hostile and unlucky files. Each row is a scene in a child process of its
@@ -202,13 +230,12 @@ private Q_SLOTS:
                                  "s/farbe.ini link other ../v/farbe.ini"}
                      + othersFile)
             << "255" << false << unchanged;
-        QTest::newRow("link of the folder's owner: followed")
+        // Another user's link is never followed, also where that user owns the folder.
+        QTest::newRow("link of the folder's owner: not followed")
             << inFolder({"f dir 0755 other", "f/lumirett.ini link other ../b/farbe.ini",
                          "b dir 0755 me", R"(b/farbe.ini file 0644 me "0\r\n")"},
                         "f")
-            << "255" << true
-            << QStringList{"f dir 0755 other", "f/lumirett.ini link other ../b/farbe.ini",
-                           "b dir 0755 me", R"(b/farbe.ini file 0644 me "255\r\n" (new))"};
+            << "255" << false << unchanged;
 
         QTest::newRow("own link: target replaced in its folder, the link stays")
             << scene({folder, "a/lumirett.ini link me ../b/farbe.ini", "b dir 0750 me",
@@ -227,6 +254,42 @@ private Q_SLOTS:
         QTest::newRow("dangling own link")
             << scene({folder, "a/lumirett.ini link me ../b/neu.ini", "b dir 0755 me"}) << "255"
             << false << unchanged;
+        // A second name of a file: another user's way to a file of the user's, where the kernel
+        // lets users link to files they do not own.
+        QTest::newRow("another user's second name of the user's file, in their folder")
+            << testing::Scene{.entries = {"v dir 0700 me",
+                                          R"(v/opfer.ini file 0600 me "geheim\r\n")",
+                                          "f dir 0755 other", "f/lumirett.ini hard v/opfer.ini"},
+                              .unprivileged = true,
+                              .folder = QStringLiteral("f")}
+            << "255" << false
+            << QStringList{"v dir 0700 me", R"(v/opfer.ini file 0600 me "geheim\r\n")",
+                           "f dir 0755 other", R"(f/lumirett.ini file 0600 me "geheim\r\n")"};
+        QTest::newRow("a file with a second name in the user's folder")
+            << scene({folder, R"(a/lumirett.ini file 0644 me "0\r\n")",
+                      "a/zweit.ini hard a/lumirett.ini"})
+            << "255" << false
+            << QStringList{folder, R"(a/lumirett.ini file 0644 me "0\r\n")",
+                           R"(a/zweit.ini file 0644 me "0\r\n")"};
+        QTest::newRow("own link to a file with a second name")
+            << scene({folder, "a/lumirett.ini link me ../b/farbe.ini", "b dir 0755 me",
+                      R"(b/farbe.ini file 0644 me "0\r\n")", "b/zweit.ini hard b/farbe.ini"})
+            << "255" << false
+            << QStringList{folder, "a/lumirett.ini link me ../b/farbe.ini", "b dir 0755 me",
+                           R"(b/farbe.ini file 0644 me "0\r\n")",
+                           R"(b/zweit.ini file 0644 me "0\r\n")"};
+        QTest::newRow("own link through another user's link to a folder")
+            << scene(QStringList{folder, "a/lumirett.ini link me ../s/v/farbe.ini", "s dir 1777 me",
+                                 "s/v link other ../v"}
+                     + othersFile)
+            << "255" << false
+            << QStringList{folder, "a/lumirett.ini link me ../s/v/farbe.ini", "s dir 1777 me",
+                           "s/v link other ../v"}
+                   + othersFile;
+        QTest::newRow("a name ending in a slash")
+            << scene({folder, "a/lumirett.ini link me ../b/farbe.ini/", "b dir 0755 me",
+                      R"(b/farbe.ini file 0644 me "0\r\n")"})
+            << "255" << false << unchanged;
         QTest::newRow("link to itself") << scene({folder, "a/lumirett.ini link me lumirett.ini"})
                                         << "255" << false << unchanged;
         // The device nodes are null devices of the scene's own: a save that replaced one would
@@ -255,9 +318,8 @@ private Q_SLOTS:
         QTemporaryDir root;
         QVERIFY(root.isValid());
         const testing::SceneRun run = testing::runScene(root.path(), scene, [&line] {
-            return QByteArray(platform::replaceWithLine(QStringLiteral("lumirett.ini"), line)
-                                  ? "saved"
-                                  : "not saved");
+            return QByteArray(platform::replaceWithLine("lumirett.ini", line) ? "saved"
+                                                                              : "not saved");
         });
         if (run.status == testing::SceneRun::Status::Skipped)
             QSKIP(qPrintable(run.why));

@@ -1,5 +1,6 @@
 // The standard descriptors the program is started without: each closed one of 0, 1 and 2 is
-// /dev/null afterwards, an open one stays the file it was, and no other descriptor stays open.
+// /dev/null afterwards, or the root folder where /dev/null can't be opened, an open one stays the
+// file it was, and no other descriptor stays open.
 #include "platform/system/process.h"
 
 #include <QtTest>
@@ -7,6 +8,8 @@
 #include <initializer_list>
 
 #include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
@@ -14,14 +17,18 @@
 
 namespace {
 
-// What a descriptor is: 'n' for /dev/null, 'p' for the pipe the test gave, 'c' when closed.
+// What a descriptor is: 'n' for /dev/null, 'p' for the pipe the test gave, 'r' for the root
+// folder, on which a write fails at once, 'c' when closed.
 char kindOf(int fd, const struct stat& pipeInfo)
 {
     struct stat info;
+    struct stat root;
     if (::fstat(fd, &info) != 0)
         return 'c';
     if (S_ISCHR(info.st_mode) && info.st_rdev == makedev(1, 3))
         return 'n';
+    if (::stat("/", &root) == 0 && info.st_dev == root.st_dev && info.st_ino == root.st_ino)
+        return ::write(fd, "x", 1) < 0 ? 'r' : 'w';
     if (info.st_dev == pipeInfo.st_dev && info.st_ino == pipeInfo.st_ino)
         return 'p';
     return '?';
@@ -37,10 +44,20 @@ QByteArray openAbove2()
     return open;
 }
 
+// Hides /dev/null from this process: an empty memory file system over /dev, in a mount
+// namespace of its own.
+bool hideDevNull()
+{
+    return ::unshare(CLONE_NEWNS) == 0
+           && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0
+           && ::mount("lumirett-test", "/dev", "tmpfs", MS_NOSUID, "size=4k") == 0
+           && ::access("/dev/null", F_OK) != 0;
+}
+
 // In a child: 0, 1 and 2 on one end of a pipe, those named in `closed` closed, then the set-up;
 // the child reports on descriptor 9 the kind of 0, 1 and 2, and "=" when the set-up opened no
-// descriptor beyond them.
-QByteArray runChild(const QString& closed)
+// descriptor beyond them. Without /dev/null, a child that can't hide it reports "hidden".
+QByteArray runChild(const QString& closed, bool withoutDevNull = false)
 {
     int report[2];
     int held[2];
@@ -66,6 +83,10 @@ QByteArray runChild(const QString& closed)
         for (int fd = 0; fd <= 2; ++fd)
             if (closed.contains(QChar(u'0' + fd)))
                 ::close(fd);
+        if (withoutDevNull && !hideDevNull()) {
+            const bool written = ::write(9, "none", 4) == 4;
+            ::_exit(written ? 0 : 1);
+        }
         const QByteArray before = openAbove2();
         platform::openStandardDescriptors();
         char kinds[4] = {kindOf(0, pipeInfo), kindOf(1, pipeInfo), kindOf(2, pipeInfo),
@@ -95,17 +116,30 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("closed");
         QTest::addColumn<QByteArray>("kinds");
-        QTest::newRow("none closed") << "" << QByteArray("ppp=");
-        QTest::newRow("0 closed") << "0" << QByteArray("npp=");
-        QTest::newRow("1 closed") << "1" << QByteArray("pnp=");
-        QTest::newRow("2 closed") << "2" << QByteArray("ppn=");
-        QTest::newRow("0 and 2 closed") << "02" << QByteArray("npn=");
-        QTest::newRow("all closed") << "012" << QByteArray("nnn=");
+        QTest::addColumn<QByteArray>("kindsWithoutDevNull");
+        QTest::newRow("none closed") << "" << QByteArray("ppp=") << QByteArray("ppp=");
+        QTest::newRow("0 closed") << "0" << QByteArray("npp=") << QByteArray("rpp=");
+        QTest::newRow("1 closed") << "1" << QByteArray("pnp=") << QByteArray("prp=");
+        QTest::newRow("2 closed") << "2" << QByteArray("ppn=") << QByteArray("ppr=");
+        QTest::newRow("0 and 2 closed") << "02" << QByteArray("npn=") << QByteArray("rpr=");
+        QTest::newRow("all closed") << "012" << QByteArray("nnn=") << QByteArray("rrr=");
     }
     void open()
     {
         QFETCH(QString, closed);
         QTEST(runChild(closed), "kinds");
+    }
+
+    // Where /dev/null can't be opened, the closed ones still get a descriptor, on which nothing
+    // blocks and nothing written goes anywhere.
+    void openWithoutDevNull_data() { open_data(); }
+    void openWithoutDevNull()
+    {
+        QFETCH(QString, closed);
+        const QByteArray kinds = runChild(closed, true);
+        if (kinds == "none")
+            QSKIP("hiding /dev/null needs a mount namespace (root)");
+        QTEST(kinds, "kindsWithoutDevNull");
     }
 };
 

@@ -16,10 +16,17 @@ namespace {
 
 constexpr std::size_t kPasswordBufferStart = 1024;
 constexpr std::size_t kPasswordBufferMax = 1024 * 1024;
+constexpr std::size_t kFolderNameStart = 4096;
+constexpr std::size_t kFolderNameMax = 1024 * 1024;
 
 } // namespace
 
 QString userHome()
+{
+    return QFile::decodeName(userHomePath());
+}
+
+QByteArray userHomePath()
 {
     std::vector<char> buffer(kPasswordBufferStart);
     for (;;) {
@@ -32,8 +39,20 @@ QString userHome()
         }
         if (error != 0 || !found || !found->pw_dir)
             return {};
-        return QFile::decodeName(found->pw_dir);
+        return QByteArray(found->pw_dir);
     }
+}
+
+QByteArray currentFolder()
+{
+    for (std::size_t size = kFolderNameStart; size <= kFolderNameMax; size *= 2) {
+        std::vector<char> buffer(size);
+        if (::getcwd(buffer.data(), buffer.size()))
+            return QByteArray(buffer.data());
+        if (errno != ERANGE)
+            return {};
+    }
+    return {};
 }
 
 QString cLibrary()

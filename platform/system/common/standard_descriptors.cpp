@@ -13,8 +13,13 @@ void openStandardDescriptors()
     for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
         if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF)
             continue;
-        // The lowest free number is the one missing, since the lower ones are open by now.
-        const int opened = ::open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+        // The lowest free number is the one missing, since the lower ones are open by now. Where
+        // /dev/null can't be opened, the root folder opened for reading takes the place: every
+        // read and write on it fails at once, so nothing blocks and nothing goes anywhere, and no
+        // later open (the display's connection) can become a standard descriptor.
+        int opened = ::open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+        if (opened < 0)
+            opened = ::open("/", O_RDONLY | O_DIRECTORY);
         if (opened >= 0 && opened != fd) {
             ::dup2(opened, fd);
             ::close(opened);
