@@ -14,6 +14,7 @@
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QTimer>
 
 TForm1* Form1 = nullptr;
@@ -131,6 +132,7 @@ void TForm1::contextMenuEvent(QContextMenuEvent* event)
 
 void TForm1::closeEvent(QCloseEvent* event)
 {
+    const QScopedValueRollback running(m_closeQueries, m_closeQueries + 1);
     bool canClose = true;
     FormCloseQuery(this, canClose);
     event->setAccepted(canClose);
