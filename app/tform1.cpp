@@ -98,7 +98,10 @@ void TForm1::FormCreate(QObject* /*Sender*/)
     setWindowTitle(kCaption);
     const platform::Color saved = FarbeLesen(m_color);
     setColor(saved);
-    Untenrechts1Click(this);
+    // A place the user named for the first window beats the start corner: Qt puts the window
+    // there as it first shows it.
+    if (!platform::Application::userPlacesFirstWindow())
+        Untenrechts1Click(this);
     // The reference value is taken as the reset command takes it.
     Reset1Click(this);
 }

@@ -11,6 +11,15 @@
 namespace platform::x11 {
 
 // Without xcb the program cannot tell; Qt's own X11 platform, where it has one, tries.
+DisplayProbe::~DisplayProbe() = default;
+
+void DisplayProbe::close() {}
+
+DisplayAnswer DisplayProbe::ask(const char* /*display*/, std::optional<std::uint32_t> /*visual*/)
+{
+    return DisplayAnswer::Opens;
+}
+
 bool displayOpens(const char* /*display*/)
 {
     return true;
