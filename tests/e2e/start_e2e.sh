@@ -136,8 +136,11 @@ shown_with "-geometry with a size only" "the start corner stays" at_bottom_right
     "$app" -geometry 300x200
 shown_with "-visual $default_visual (the screen's own)" "the monitor runs" runs \
     "$app" -visual "$default_visual"
+# The limit as a shell sets it for a program it starts with the standard descriptors only (the
+# suite's own, inherited from its runner, are closed first): the loader has the rest.
 shown_with "a soft limit of 4 descriptors" "raised to 64" descriptors_raised \
-    prlimit --nofile=4:1024 "$app"
+    bash -c 'for fd in $(ls /proc/$$/fd); do ((fd > 2)) && eval "exec $fd>&-"; done
+             exec prlimit --nofile=4:1024 "$@"' - "$app"
 
 # --- an X server without -noreset ------------------------------------------------------------------
 # Each start on a fresh Xvfb that resets when its last client leaves, as xvfb-run starts it, with
