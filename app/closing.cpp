@@ -1,6 +1,8 @@
-// The info command and the close query that shows the info window before the window closes.
+// The info command, the close query that shows the info window before the window closes, and the
+// window manager's close requests, each of which runs that query.
 #include "app/tform1.h"
 #include "info/info.h"
+#include "platform/widgets/application.h"
 
 #include <memory>
 
@@ -18,4 +20,23 @@ void TForm1::Info1Click(QObject* /*Sender*/)
 void TForm1::FormCloseQuery(QObject* Sender, bool& /*CanClose*/)
 {
     Info1Click(Sender);
+}
+
+void TForm1::closeRequested()
+{
+    if (m_closeQueries == 0) {
+        close();
+        return;
+    }
+    // Qt starts no second close of a window that is closing: this request's own close query runs
+    // here, over the info window of the close under way, and a yes takes the window from the
+    // screen at once; the close under way ends it when its own info window is closed.
+    bool canClose = true;
+    bool failed = true;
+    platform::Application::runHandler([&] {
+        FormCloseQuery(this, canClose);
+        failed = false;
+    });
+    if (!failed && canClose)
+        hide();
 }

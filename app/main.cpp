@@ -22,6 +22,11 @@ void report(const QString& line)
     std::fprintf(stderr, "lumirett: %s\n", qPrintable(platform::oneLine(line)));
 }
 
+// Open descriptors the monitor needs: it holds about twenty while it runs (the X connection, the
+// event loop's, the kernel files it reads), and its dialogs, fonts and pictures open more for a
+// while. Qt aborts where it cannot open its platform plugin or its display.
+constexpr long long kDescriptorsNeeded = 64;
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -34,12 +39,24 @@ int main(int argc, char** argv)
     case CommandLine::Action::Refuse: report(line.error); return kExitUsage;
     case CommandLine::Action::Run: break;
     }
+    const long long descriptors = platform::raiseDescriptorLimit(kDescriptorsNeeded);
+    if (descriptors < kDescriptorsNeeded) {
+        report(QStringLiteral("too few file descriptors: the limit is %1, the monitor needs %2 "
+                              "(raise it with ulimit -n)")
+                   .arg(descriptors)
+                   .arg(kDescriptorsNeeded));
+        return 1;
+    }
     // Qt reads its platform when the application object is built, and aborts there when none
     // starts.
     platform::chooseDisplayPlatform(argc, argv);
-    const auto problem = platform::platformProblem(
-        platform::platformRequest(line.qt.platform, line.qt.pluginPath, line.qt.display),
-        platform::systemProbes());
+    // The probes hold their X connection until Qt has its own: an X server that resets when its
+    // last client leaves would refuse Qt meanwhile.
+    platform::PlatformProbes probes = platform::systemProbes();
+    const auto problem =
+        platform::platformProblem(platform::platformRequest(line.qt.platform, line.qt.pluginPath,
+                                                            line.qt.display, line.qt.visual),
+                                  probes);
     if (problem) {
         report(*problem);
         return 1;
@@ -51,6 +68,7 @@ int main(int argc, char** argv)
     }
     platform::x11::preferPlainImageTransfer();
     platform::Application app(argc, argv);
+    probes = {};
     TForm1 form;
     // The session's question before it ends is answered by this window's close query.
     app.setMainWindow(&form);

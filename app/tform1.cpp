@@ -14,6 +14,7 @@
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QTimer>
 
 TForm1* Form1 = nullptr;
@@ -97,7 +98,10 @@ void TForm1::FormCreate(QObject* /*Sender*/)
     setWindowTitle(kCaption);
     const platform::Color saved = FarbeLesen(m_color);
     setColor(saved);
-    Untenrechts1Click(this);
+    // A place the user named for the first window beats the start corner: Qt puts the window
+    // there as it first shows it.
+    if (!platform::Application::userPlacesFirstWindow())
+        Untenrechts1Click(this);
     // The reference value is taken as the reset command takes it.
     Reset1Click(this);
 }
@@ -131,6 +135,7 @@ void TForm1::contextMenuEvent(QContextMenuEvent* event)
 
 void TForm1::closeEvent(QCloseEvent* event)
 {
+    const QScopedValueRollback running(m_closeQueries, m_closeQueries + 1);
     bool canClose = true;
     FormCloseQuery(this, canClose);
     event->setAccepted(canClose);

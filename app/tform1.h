@@ -6,6 +6,7 @@
 #include "platform/desktop/window_placement.h"
 #include "platform/widgets/color.h"
 #include "platform/widgets/colordialog.h"
+#include "platform/x11/close_requests.h"
 #include "ui_tform1.h"
 
 #include <QWidget>
@@ -48,6 +49,9 @@ public:
     // app/closing.cpp: the info window, shown by its command and before every close.
     void Info1Click(QObject* Sender);
     void FormCloseQuery(QObject* Sender, bool& CanClose);
+    // A request of the window manager to close the window, as the display platform hands it on;
+    // it runs the close query also while an info window is open, and while the window is closing.
+    void closeRequested();
     // sysinfo/systeminfo.cpp: the system report scrolling through the marquee.
     void System1Click(QObject* Sender);
     void Marquee1Done(QObject* Sender);
@@ -69,6 +73,10 @@ private:
     platform::Screen* m_screen;
     // The corner the window was last put in, kept until it is moved otherwise.
     platform::WindowPlacement m_placement;
+    // Close queries of this window's closes that are still running (each shows an info window).
+    int m_closeQueries = 0;
+    platform::x11::CloseRequests m_closeRequests{this, [this] { return windowHandle(); },
+                                                 [this] { closeRequested(); }};
 };
 
 // The monitor window; set while a TForm1 is being built, before its start-up runs.

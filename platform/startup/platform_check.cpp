@@ -12,6 +12,9 @@
 #include <QPluginLoader>
 #include <QtGlobal>
 
+#include <limits>
+#include <memory>
+
 namespace platform {
 
 namespace {
@@ -45,12 +48,24 @@ std::optional<QString> x11Problem(const PlatformRequest& request, const Platform
     if (request.x11Display.isEmpty())
         return QStringLiteral(
             "no display: DISPLAY is not set (name one in DISPLAY or with -display)");
-    if (probes.x11DisplayOpens(request.x11Display))
-        return std::nullopt;
-    return QStringLiteral("cannot open display %1 (name another %2)")
-        .arg(quoted(request.x11Display), request.x11DisplayArgument
-                                             ? QStringLiteral("with -display")
-                                             : QStringLiteral("in DISPLAY or with -display"));
+    const QString where = request.x11DisplayArgument
+                              ? QStringLiteral("with -display")
+                              : QStringLiteral("in DISPLAY or with -display");
+    switch (probes.x11Server(request.x11Display, request.x11Visual)) {
+    case x11::DisplayAnswer::Opens: return std::nullopt;
+    case x11::DisplayAnswer::NoServer:
+        return QStringLiteral("cannot open display %1 (name another %2)")
+            .arg(quoted(request.x11Display), where);
+    case x11::DisplayAnswer::NoScreen:
+        return QStringLiteral("the X server of display %1 has no such screen (name another %2)")
+            .arg(quoted(request.x11Display), where);
+    case x11::DisplayAnswer::NoVisual:
+        return QStringLiteral("the X server of display %1 has no visual 0x%2 (name one that "
+                              "xdpyinfo lists with -visual)")
+            .arg(quoted(request.x11Display))
+            .arg(request.x11Visual.value_or(0), 0, 16);
+    }
+    return std::nullopt;
 }
 
 // Why Wayland gives no display, or nothing when it does.
@@ -122,7 +137,8 @@ QString debianPackageOf(const QByteArray& platform)
 
 PlatformRequest platformRequest(const std::optional<QByteArray>& platform,
                                 const std::optional<QByteArray>& pluginPath,
-                                const std::optional<QByteArray>& display)
+                                const std::optional<QByteArray>& display,
+                                const std::optional<QByteArray>& visual)
 {
     PlatformRequest request;
     // Qt takes an empty QT_QPA_PLATFORM as none given, an empty -platform value as it stands.
@@ -147,10 +163,22 @@ PlatformRequest platformRequest(const std::optional<QByteArray>& platform,
     // The X11 platform takes -display where it is given with a name, else DISPLAY.
     request.x11DisplayArgument = display && !display->isEmpty();
     request.x11Display = request.x11DisplayArgument ? *display : qgetenv("DISPLAY");
+    if (visual)
+        request.x11Visual = visualIdOf(*visual);
     request.waylandDisplay = qgetenv("WAYLAND_DISPLAY");
     request.runtimeDirectory = qgetenv("XDG_RUNTIME_DIR");
     request.waylandSocketGiven = !qEnvironmentVariableIsEmpty("WAYLAND_SOCKET");
     return request;
+}
+
+std::optional<std::uint32_t> visualIdOf(const QByteArray& value)
+{
+    // Qt reads the number as an unsigned int in C notation and takes its largest value for none.
+    bool ok = false;
+    const uint id = value.toUInt(&ok, 0);
+    if (!ok || id == std::numeric_limits<uint>::max())
+        return std::nullopt;
+    return id;
 }
 
 PlatformProbes systemProbes()
@@ -177,8 +205,9 @@ PlatformProbes systemProbes()
         }
         return names;
     };
-    probes.x11DisplayOpens = [](const QByteArray& display) {
-        return x11::displayOpens(display.constData());
+    probes.x11Server = [held = std::make_shared<x11::DisplayProbe>()](
+                           const QByteArray& display, std::optional<std::uint32_t> visual) {
+        return held->ask(display.constData(), visual);
     };
     probes.waylandCompositorListens = [](const QByteArray& socketPath) {
         return wayland::compositorListens(socketPath);

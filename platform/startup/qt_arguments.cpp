@@ -1,6 +1,7 @@
 #include "platform/startup/qt_arguments.h"
 
 #include <algorithm>
+#include <cctype>
 
 namespace platform {
 
@@ -100,8 +101,37 @@ SortedArguments sortArguments(int argc, const char* const* argv)
             sorted.qt.pluginPath = value;
         else if (option->name == "-display")
             sorted.qt.display = value;
+        else if (option->name == "-visual")
+            sorted.qt.visual = value;
+        else if (option->name == "-qwindowgeometry" || option->name == "-geometry")
+            sorted.qt.geometry = value;
     }
     return sorted;
+}
+
+bool geometryNamesPlace(const QByteArray& geometry)
+{
+    // Qt reads at most four numbers, each after its sign ("x", "+" or "-"; a leading digit
+    // counts as after "x"), and stops at the first token that is none; a place is a number after
+    // "+" or "-".
+    qsizetype pos = 0;
+    for (int token = 0; token < 4 && pos < geometry.size(); ++token) {
+        const char sign = geometry.at(pos);
+        if (sign == '+' || sign == '-' || sign == 'x')
+            ++pos;
+        else if (!std::isdigit(static_cast<unsigned char>(sign)))
+            return false;
+        const qsizetype digits = pos;
+        while (pos < geometry.size() && std::isdigit(static_cast<unsigned char>(geometry.at(pos))))
+            ++pos;
+        bool number = false;
+        geometry.mid(digits, pos - digits).toInt(&number);
+        if (!number)
+            return false;
+        if (sign == '+' || sign == '-')
+            return true;
+    }
+    return false;
 }
 
 QString qtOptionsHelp()

@@ -30,6 +30,8 @@ struct QtArguments {
     std::optional<QByteArray> platform;   // -platform
     std::optional<QByteArray> pluginPath; // -platformpluginpath
     std::optional<QByteArray> display;    // -display
+    std::optional<QByteArray> visual;     // -visual
+    std::optional<QByteArray> geometry;   // -qwindowgeometry or -geometry
 };
 
 // The arguments that are not Qt's, in their order, with argv[0] left out, and what Qt's ask for.
@@ -40,6 +42,10 @@ struct SortedArguments {
     std::optional<QByteArray> withoutValue;
 };
 SortedArguments sortArguments(int argc, const char* const* argv);
+
+// Whether a geometry in X11's form ("[=][<width>x<height>]{+-}<x>{+-}<y>") names a place, as
+// Qt puts the first window there; a size alone names none.
+bool geometryNamesPlace(const QByteArray& geometry);
 
 // The lines --help shows for Qt's options, each indented by two blanks, the texts in one column.
 QString qtOptionsHelp();

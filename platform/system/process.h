@@ -1,4 +1,5 @@
-// What the program sets up in its own process before anything else runs, and what it gives back
+// What the program sets up in its own process before anything else runs (its standard descriptors
+// and room for the descriptors it opens), and what it gives back
 // to the system once the process has memory written that it no longer uses. Where the system's
 // folder has nothing to give back, the default does nothing.
 #pragma once
@@ -10,6 +11,10 @@ namespace platform {
 // file the program or Qt opens later takes its number and receives what is meant for standard
 // input, output or error. Call it first in main, before anything opens a file.
 void openStandardDescriptors();
+
+// Raises the process's limit of open descriptors to `wanted` where it is lower and the hard limit
+// allows, and returns the limit that stands afterwards (the soft one).
+long long raiseDescriptorLimit(long long wanted);
 
 // Gives back the memory that earlier work left written and no longer holds: the heap's pages
 // that freed memory leaves behind, and the pages of the calling thread's stack below the

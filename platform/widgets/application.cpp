@@ -2,6 +2,7 @@
 
 #include "platform/runtime/exception.h"
 #include "platform/startup/platform_choice.h"
+#include "platform/startup/qt_arguments.h"
 #include "platform/system/process.h"
 #include "platform/widgets/accessible.h"
 
@@ -62,15 +63,23 @@ private:
     int m_left;
 };
 
+// Whether the arguments name the first window's place, as Qt reads them.
+bool userPlaceIn(int argc, const char* const* argv)
+{
+    const auto geometry = sortArguments(argc, argv).qt.geometry;
+    return geometry && geometryNamesPlace(*geometry);
+}
+
 } // namespace
 
 Application::Application(int& argc, char** argv)
-    : Application(argc, argv, requestedStyle(qgetenv("QT_STYLE_OVERRIDE"), argc, argv))
+    : Application(argc, argv, requestedStyle(qgetenv("QT_STYLE_OVERRIDE"), argc, argv),
+                  userPlaceIn(argc, argv))
 {
 }
 
-Application::Application(int& argc, char** argv, const QString& requestedStyle)
-    : QApplication(argc, argv)
+Application::Application(int& argc, char** argv, const QString& requestedStyle, bool userPlace)
+    : QApplication(argc, argv), m_userPlace(userPlace)
 {
     // Qt has built the requested style already; without one it took the desktop's default, and
     // the program shows Fusion, the look its layouts are drawn for. The palette stays the user's.
@@ -115,6 +124,12 @@ bool Application::notify(QObject* receiver, QEvent* event)
     if (failed && event->type() == QEvent::Close)
         event->ignore();
     return handled;
+}
+
+bool Application::userPlacesFirstWindow()
+{
+    const auto* app = qobject_cast<const Application*>(QCoreApplication::instance());
+    return app && app->m_userPlace;
 }
 
 QString Application::programTitle()

@@ -43,6 +43,11 @@ public:
 
     bool notify(QObject* receiver, QEvent* event) override;
 
+    // Whether the user named the first window's place on the command line (-qwindowgeometry,
+    // -geometry), where Qt puts it as it first shows it; false without the program's application
+    // object.
+    static bool userPlacesFirstWindow();
+
     // The window whose close query answers the session's question before it ends.
     void setMainWindow(QWidget* window) { m_mainWindow = window; }
     QWidget* mainWindow() const { return m_mainWindow; }
@@ -62,8 +67,9 @@ protected:
     bool event(QEvent* event) override;
 
 private:
-    // `requestedStyle` is read from the arguments before Qt takes its own out of them.
-    Application(int& argc, char** argv, const QString& requestedStyle);
+    // `requestedStyle` and `userPlace` are read from the arguments before Qt takes its own out of
+    // them.
+    Application(int& argc, char** argv, const QString& requestedStyle, bool userPlace);
 
     void commitData(QSessionManager& manager);
 
@@ -71,6 +77,7 @@ private:
     QPointer<QWidget> m_mainWindow;
     // Set while the session's end closes the windows: the question was answered before.
     bool m_ending = false;
+    bool m_userPlace = false;
 };
 
 // After each of the first `frames` frames of `window` (its first paint, then each repaint it

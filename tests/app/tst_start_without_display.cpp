@@ -1,13 +1,16 @@
 // The built program started where it can open no display: no DISPLAY, a display that nobody
-// serves, a display platform that is not installed. It says what is missing in one line on
-// standard error and ends with status 1, without an abort and without a core file; --help and
-// --version answer without any display.
+// serves, a display platform that is not installed; and where an X server serves the display but
+// lacks what Qt would abort or crash for (the screen the display names, the visual -visual names),
+// or where the process has too few descriptors. It says what is missing in one line on standard
+// error and ends with status 1, without an abort and without a core file; --help and --version
+// answer without any display.
 #include "platform/startup/platform_check.h"
 #include "platform/x11/display_probe.h"
 
 #include <QDir>
 #include <QLibraryInfo>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -46,8 +49,10 @@ class StartWithoutDisplayTest : public QObject {
     QTemporaryDir m_dir;
 
     // Starts the program in a folder of its own with only `environment` beside PATH and HOME,
-    // core files allowed as large as they come.
-    Run start(const QStringList& arguments, const QStringList& environment)
+    // core files allowed as large as they come, and at most `descriptors` open descriptors where
+    // that is given (ulimit -n: soft and hard limit).
+    Run start(const QStringList& arguments, const QStringList& environment,
+              rlim_t descriptors = RLIM_INFINITY)
     {
         const QString folder = m_dir.filePath(QString::number(m_runs++));
         if (!QDir().mkpath(folder))
@@ -67,7 +72,20 @@ class StartWithoutDisplayTest : public QObject {
             unlimited.rlim_cur = unlimited.rlim_max;
             setrlimit(RLIMIT_CORE, &unlimited);
         });
-        program.start(QStringLiteral(LUMIRETT_BINARY), arguments);
+        if (descriptors == RLIM_INFINITY) {
+            program.start(QStringLiteral(LUMIRETT_BINARY), arguments);
+        } else {
+            // As a user limits them in a shell that holds only the standard descriptors (the
+            // test's own, inherited, are closed first): the loader has the rest for the libraries.
+            program.start(
+                QStringLiteral("sh"),
+                QStringList{QStringLiteral("-c"),
+                            QStringLiteral("exec 3>&- 4>&- 5>&- 6>&- 7>&- 8>&- 9>&- && ulimit -n "
+                                           "%1 && exec \"$0\" \"$@\"")
+                                .arg(descriptors),
+                            QStringLiteral(LUMIRETT_BINARY)}
+                    + arguments);
+        }
         Run run;
         if (!program.waitForFinished(30000)) {
             program.kill();
@@ -83,9 +101,39 @@ class StartWithoutDisplayTest : public QObject {
     }
 
     int m_runs = 0;
+    // An X server of the test's own, for the cases where a display answers; its display name.
+    QProcess m_server;
+    QString m_display;
+
+    // Starts Xvfb on a display it finds free itself, and waits until it says which.
+    bool startServer()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
+            return false;
+        // Xvfb writes the display's number to the descriptor -displayfd names: here its output.
+        m_server.start(
+            QStringLiteral("sh"),
+            {QStringLiteral("-c"), QStringLiteral("exec Xvfb -displayfd 1 -screen 0 "
+                                                  "640x480x24 -nolisten tcp 2>/dev/null")});
+        while (m_server.state() != QProcess::NotRunning && !m_server.canReadLine())
+            m_server.waitForReadyRead(1000);
+        const QByteArray number = m_server.readLine().trimmed();
+        if (number.isEmpty())
+            return false;
+        m_display = QStringLiteral(":") + QString::fromLatin1(number);
+        return true;
+    }
 
 private Q_SLOTS:
     void initTestCase() { QVERIFY(m_dir.isValid()); }
+
+    void cleanupTestCase()
+    {
+        if (m_server.state() != QProcess::NotRunning) {
+            m_server.terminate();
+            m_server.waitForFinished();
+        }
+    }
 
     void noDisplay_data()
     {
@@ -156,6 +204,54 @@ private Q_SLOTS:
         const QString err = QString::fromLocal8Bit(run.err);
         QVERIFY2(err.startsWith(message), qPrintable(err));
         QVERIFY2(err.endsWith(u'\n') && err.count(u'\n') == 1, qPrintable(err));
+    }
+
+    // A display that an X server serves, and what the server lacks for the start to go on.
+    void serverLacks_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("display"); // DISPLAY after the server's display name
+        QTest::addColumn<int>("descriptors"); // 0: as the test runs
+        QTest::addColumn<QString>("message"); // %1: the server's display name
+        QTest::newRow("a screen the server lacks")
+            << QStringList{} << ".1" << 0
+            << "lumirett: the X server of display \"%1.1\" has no such screen (name another in "
+               "DISPLAY or with -display)";
+        QTest::newRow("-display with a screen the server lacks")
+            << QStringList{"-display", "%1.2"} << "" << 0
+            << "lumirett: the X server of display \"%1.2\" has no such screen (name another with "
+               "-display)";
+        QTest::newRow("a visual the server lacks")
+            << QStringList{"-visual", "0x7fffffff"} << "" << 0
+            << "lumirett: the X server of display \"%1\" has no visual 0x7fffffff (name one that "
+               "xdpyinfo lists with -visual)";
+        QTest::newRow("four descriptors")
+            << QStringList{} << "" << 4
+            << "lumirett: too few file descriptors: the limit is 4, the monitor needs 64 (raise it "
+               "with ulimit -n)";
+        QTest::newRow("one descriptor short")
+            << QStringList{"-visual", "0x7fffffff"} << "" << 63
+            << "lumirett: too few file descriptors: the limit is 63, the monitor needs 64 (raise "
+               "it with ulimit -n)";
+    }
+    void serverLacks()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, display);
+        QFETCH(int, descriptors);
+        QFETCH(QString, message);
+        if (!platform::x11::asksTheServer())
+            QSKIP("a build without xcb cannot ask an X server");
+        if (m_display.isEmpty() && !startServer())
+            QSKIP("Xvfb is missing (Debian package xvfb)");
+        for (QString& argument : arguments)
+            argument.replace(QStringLiteral("%1"), m_display);
+        const Run run = start(arguments, {"DISPLAY=" + m_display + display, "QT_QPA_PLATFORM=xcb"},
+                              descriptors > 0 ? rlim_t(descriptors) : RLIM_INFINITY);
+        QCOMPARE(run.status, QProcess::NormalExit);
+        QCOMPARE(run.code, 1);
+        QCOMPARE(run.cores, QStringList{});
+        QCOMPARE(QString::fromLocal8Bit(run.err), message.arg(m_display) + u'\n');
     }
 
     void noSettingsFolderWithoutDisplay()

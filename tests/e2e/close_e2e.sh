@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # End to end: every way of closing the monitor shows the info window first, and the program ends
-# with exit code 0 once that window is closed; the info window's own keys close only itself.
+# with exit code 0 once that window is closed; the info window's own keys close only itself. A
+# close of the monitor while an info window is open opens a second one over it, and the two close
+# one after the other.
 # usage: close_e2e.sh <lumirett binary>
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/xsession.sh"
@@ -113,5 +115,48 @@ activate "$win"
 xdotool key alt+F4
 info_window_first "Alt+F4"
 close_info_and_expect_exit "Alt+F4" Escape
+
+# --- a second close while an info window is open -------------------------------------------------
+# info_count: how many info windows are on the screen.
+info_count() { xdotool search --onlyvisible --name "^$info\$" 2>/dev/null | wc -l; }
+
+# second_close <how> <command>: the command opens the first info window; then the window manager
+# closes the monitor (as a task list does): a second info window opens over the first while the
+# monitor stays; closed, it takes the monitor with it, and the program ends with 0 once the first
+# is closed as well.
+# stop_app: ends a monitor that a failed check left running, with whatever windows it has open.
+stop_app() {
+    kill "$APP_PID" 2>/dev/null
+    wait "$APP_PID" 2>/dev/null
+}
+
+second_close() {
+    local how=$1 first second
+    launch
+    "$2"
+    check "$how: the info window opens" wait_for 10 test_eq 1 info_count || { stop_app; return; }
+    first=$(window_id "$info")
+    wmctrl -i -c "$(printf 0x%x "$win")"
+    check "$how, then the window manager's close: a second info window opens" \
+        wait_for 10 test_eq 2 info_count || { stop_app; return; }
+    check "$how: the monitor window stays meanwhile" has_window "$title"
+    second=$(xdotool search --onlyvisible --name "^$info\$" | grep -vx "$first" | head -n1)
+    activate "$second"
+    xdotool key Escape
+    check "$how: the second info window closes by itself" wait_for 10 test_eq 1 info_count
+    check "$how: the first stays" test "$(window_id "$info")" = "$first"
+    check "$how: the monitor window goes with the close the second allowed" \
+        wait_for 10 not has_window "$title"
+    check "$how: the program waits for the first" running
+    close_info_and_expect_exit "$how, both closed" Return
+}
+
+# The first info window, opened on the monitor just launched.
+by_info_command() { popup_command "$win" d; }
+by_end_command() { popup_command "$win" e; }
+by_alt_f4() { activate "$win" && xdotool key alt+F4; }
+second_close "&DRAL-Info" by_info_command
+second_close "&Ende" by_end_command
+second_close "Alt+F4" by_alt_f4
 
 e2e_finish

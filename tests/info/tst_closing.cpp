@@ -76,15 +76,19 @@ protected:
     }
 };
 
-enum class Request { EndCommand, Close, WindowClose, Session };
+// The info command is no close: it opens the info window that a close can come over.
+enum class Request { InfoCommand, EndCommand, Close, WindowClose, WindowManager, Session };
 
 // Makes the request; a session request allows interaction.
 void request(Request kind, TForm1& form, FakeQuestion* question = nullptr)
 {
     switch (kind) {
+    case Request::InfoCommand: form.Info1->trigger(); break;
     case Request::EndCommand: form.Ende1->trigger(); break;
     case Request::Close: form.close(); break;
     case Request::WindowClose: form.windowHandle()->close(); break;
+    // What the X11 platform hands on of the window manager's WM_DELETE_WINDOW.
+    case Request::WindowManager: form.closeRequested(); break;
     case Request::Session: platform::answerSessionQuestion(*question, &form); break;
     }
 }
@@ -111,7 +115,8 @@ private Q_SLOTS:
         QTest::addColumn<bool>("closes");
         QTest::newRow("&Ende") << Request::EndCommand << true;
         QTest::newRow("close") << Request::Close << true;
-        QTest::newRow("window manager's close") << Request::WindowClose << true;
+        QTest::newRow("window's close") << Request::WindowClose << true;
+        QTest::newRow("window manager's close") << Request::WindowManager << true;
         // The session ends the program itself once it has its answer.
         QTest::newRow("session question") << Request::Session << false;
     }
@@ -291,6 +296,58 @@ private Q_SLOTS:
         QVERIFY(firstStillOpen);
         QVERIFY(first.isNull());
         QCOMPARE(form.isVisible(), formStays);
+    }
+
+    // The window manager's close while an info window is open, from the info command or from a
+    // close under way: a second info window over the first, and the monitor goes once the second
+    // is closed; the first closes by itself afterwards.
+    void windowManagerCloseOverAnInfoWindow_data()
+    {
+        QTest::addColumn<Request>("first");
+        QTest::newRow("&DRAL-Info") << Request::InfoCommand;
+        QTest::newRow("&Ende") << Request::EndCommand;
+        QTest::newRow("close") << Request::Close;
+        QTest::newRow("window manager's close") << Request::WindowManager;
+    }
+    void windowManagerCloseOverAnInfoWindow()
+    {
+        QFETCH(Request, first);
+        fakes::ScopedFakeSystem fake;
+        TForm1 form;
+        form.show();
+        QPointer<TInfoFenster> firstWindow;
+        QPointer<TInfoFenster> secondWindow;
+        bool formOpenWithBoth = false;
+        bool secondFreed = false;
+        bool firstOpenAfterSecond = false;
+        bool formGoneAfterSecond = false;
+        const NextModal answer([&](QWidget* modal) {
+            firstWindow = qobject_cast<TInfoFenster*>(modal);
+            QVERIFY(firstWindow);
+            const NextModal answerOver([&](QWidget* over) {
+                secondWindow = qobject_cast<TInfoFenster*>(over);
+                QVERIFY(secondWindow);
+                formOpenWithBoth = form.isVisible() && firstWindow->isVisible();
+                QTest::keyClick(keyTarget(secondWindow), Qt::Key_Escape);
+                if (secondWindow->isVisible())
+                    secondWindow->close(); // keeps a failing case from hanging
+            });
+            form.closeRequested();
+            secondFreed = secondWindow.isNull() && answerOver.ran();
+            firstOpenAfterSecond = firstWindow && firstWindow->isVisible();
+            formGoneAfterSecond = !form.isVisible();
+            if (firstWindow)
+                QTest::keyClick(keyTarget(firstWindow), Qt::Key_Return);
+            if (firstWindow && firstWindow->isVisible())
+                firstWindow->close();
+        });
+        request(first, form);
+        QVERIFY(formOpenWithBoth);
+        QVERIFY(secondFreed);
+        QVERIFY(firstOpenAfterSecond);
+        QVERIFY(formGoneAfterSecond);
+        QVERIFY(firstWindow.isNull());
+        QVERIFY(!form.isVisible());
     }
 
     // Last: the quit that the session's end sends ends every nested loop started after it.

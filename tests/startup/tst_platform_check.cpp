@@ -8,6 +8,28 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+namespace {
+
+// The fake X server of ":0" has one screen, 0, with the visuals 0x21 and 0x22.
+platform::x11::DisplayAnswer x11Answer(std::optional<std::uint32_t> visual)
+{
+    if (visual && *visual != 0x21 && *visual != 0x22)
+        return platform::x11::DisplayAnswer::NoVisual;
+    return platform::x11::DisplayAnswer::Opens;
+}
+
+platform::x11::DisplayAnswer fakeServer(const QByteArray& display,
+                                        std::optional<std::uint32_t> visual)
+{
+    if (display == ":0" || display == ":0.0")
+        return x11Answer(visual);
+    if (display.startsWith(":0."))
+        return platform::x11::DisplayAnswer::NoScreen;
+    return platform::x11::DisplayAnswer::NoServer;
+}
+
+} // namespace
+
 class PlatformCheckTest : public QObject {
     Q_OBJECT
 
@@ -119,7 +141,7 @@ private Q_SLOTS:
             askedFolders = folders;
             return installed;
         };
-        probes.x11DisplayOpens = [](const QByteArray& display) { return display == ":0"; };
+        probes.x11Server = fakeServer;
         probes.waylandCompositorListens = [](const QByteArray& path) {
             return path == "/run/user/1/wayland-0";
         };
@@ -127,6 +149,80 @@ private Q_SLOTS:
         QTEST(problem.value_or(QString()), "problem");
         if (platforms != ";")
             QCOMPARE(askedFolders, request.pluginFolders);
+    }
+
+    // The screen the display's name gives and the visual -visual names, as the X server answers.
+    void x11Server_data()
+    {
+        QTest::addColumn<QByteArray>("display");
+        QTest::addColumn<bool>("displayArgument");
+        QTest::addColumn<QByteArray>("visual"); // -visual; null: none
+        QTest::addColumn<QString>("problem");
+        const QByteArray none;
+        QTest::newRow("screen 0") << QByteArray(":0.0") << false << none << "";
+        QTest::newRow("a screen the server lacks")
+            << QByteArray(":0.1") << false << none
+            << "the X server of display \":0.1\" has no such screen (name another in DISPLAY or "
+               "with -display)";
+        QTest::newRow("-display with a screen the server lacks")
+            << QByteArray(":0.3") << true << none
+            << "the X server of display \":0.3\" has no such screen (name another with -display)";
+        QTest::newRow("a visual of the screen, hexadecimal")
+            << QByteArray(":0") << false << QByteArray("0x21") << "";
+        QTest::newRow("a visual of the screen, decimal")
+            << QByteArray(":0") << false << QByteArray("34") << "";
+        QTest::newRow("a visual the server lacks")
+            << QByteArray(":0") << false << QByteArray("0x999")
+            << "the X server of display \":0\" has no visual 0x999 (name one that xdpyinfo lists "
+               "with -visual)";
+        QTest::newRow("a visual the server lacks, octal")
+            << QByteArray(":0") << false << QByteArray("017")
+            << "the X server of display \":0\" has no visual 0xf (name one that xdpyinfo lists "
+               "with -visual)";
+        // Qt takes a value that is no number for none, and draws with the screen's own visual.
+        QTest::newRow("no number") << QByteArray(":0") << false << QByteArray("abc") << "";
+        QTest::newRow("Qt's value for none")
+            << QByteArray(":0") << false << QByteArray("4294967295") << "";
+        QTest::newRow("no server, whatever the visual")
+            << QByteArray(":5") << false << QByteArray("0x999")
+            << "cannot open display \":5\" (name another in DISPLAY or with -display)";
+    }
+    void x11Server()
+    {
+        QFETCH(QByteArray, display);
+        QFETCH(bool, displayArgument);
+        QFETCH(QByteArray, visual);
+        const testing::ScopedVariable environment("DISPLAY", display);
+        const auto request =
+            platform::platformRequest(QByteArray("xcb"), std::nullopt,
+                                      displayArgument ? std::optional(display) : std::nullopt,
+                                      visual.isNull() ? std::nullopt : std::optional(visual));
+        platform::PlatformProbes probes;
+        probes.installedPlatforms = [](const QStringList&) { return QStringList{"xcb"}; };
+        probes.x11Server = fakeServer;
+        QTEST(platform::platformProblem(request, probes).value_or(QString()), "problem");
+    }
+
+    void visualId_data()
+    {
+        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<qint64>("id"); // -1: none
+        QTest::newRow("decimal") << QByteArray("33") << qint64(33);
+        QTest::newRow("hexadecimal") << QByteArray("0x21") << qint64(33);
+        QTest::newRow("octal") << QByteArray("041") << qint64(33);
+        QTest::newRow("zero") << QByteArray("0") << qint64(0);
+        QTest::newRow("no number") << QByteArray("0xg") << qint64(-1);
+        QTest::newRow("negative") << QByteArray("-1") << qint64(-1);
+        QTest::newRow("too large") << QByteArray("0x100000000") << qint64(-1);
+        QTest::newRow("Qt's none") << QByteArray("0xffffffff") << qint64(-1);
+        QTest::newRow("empty") << QByteArray("") << qint64(-1);
+    }
+    void visualId()
+    {
+        QFETCH(QByteArray, value);
+        QFETCH(qint64, id);
+        const auto read = platform::visualIdOf(value);
+        QCOMPARE(read ? qint64(*read) : qint64(-1), id);
     }
 
     void debianPackage_data()

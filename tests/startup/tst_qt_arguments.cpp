@@ -89,6 +89,38 @@ private Q_SLOTS:
         QTEST(shown(sorted.withoutValue), "withoutValue");
     }
 
+    // The values of -visual and of the first window's geometry, the last one of each counting.
+    void windowOptions()
+    {
+        const testing::CommandLine argv(QStringList{"lumirett", "-visual", "0x21", "-geometry",
+                                                    "+1+2", "--qwindowgeometry", "-3-4", "x"});
+        const platform::SortedArguments sorted = platform::sortArguments(argv.count(), argv.data());
+        QCOMPARE(sorted.own, QList<QByteArray>{"x"});
+        QCOMPARE(sorted.qt.visual, std::optional(QByteArray("0x21")));
+        QCOMPARE(sorted.qt.geometry, std::optional(QByteArray("-3-4")));
+    }
+
+    void geometryPlace_data()
+    {
+        QTest::addColumn<QByteArray>("geometry");
+        QTest::addColumn<bool>("place");
+        QTest::newRow("a place") << QByteArray("+10+20") << true;
+        QTest::newRow("from the other corner") << QByteArray("-10-20") << true;
+        QTest::newRow("size and place") << QByteArray("200x100+10-20") << true;
+        QTest::newRow("x alone") << QByteArray("+10") << true;
+        QTest::newRow("a size alone") << QByteArray("200x100") << false;
+        QTest::newRow("a width alone") << QByteArray("200") << false;
+        QTest::newRow("empty") << QByteArray("") << false;
+        QTest::newRow("no number after the sign") << QByteArray("+x10") << false;
+        QTest::newRow("X11's leading =, which Qt does not read") << QByteArray("=+10+10") << false;
+        QTest::newRow("a fifth token is not read") << QByteArray("1x2x3x4+5") << false;
+    }
+    void geometryPlace()
+    {
+        QFETCH(QByteArray, geometry);
+        QTEST(platform::geometryNamesPlace(geometry), "place");
+    }
+
     // Every option listed, each once, in one column that an 80-column terminal shows whole.
     void help()
     {

@@ -1,9 +1,11 @@
-// The standard descriptors on any POSIX system.
+// The standard descriptors and the limit of open descriptors on any POSIX system.
 #include "platform/system/process.h"
 
+#include <algorithm>
 #include <cerrno>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace platform {
@@ -25,6 +27,21 @@ void openStandardDescriptors()
             ::close(opened);
         }
     }
+}
+
+long long raiseDescriptorLimit(long long wanted)
+{
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0)
+        return wanted; // unknown: the program tries as it stands
+    const auto asked = static_cast<rlim_t>(wanted);
+    if (limit.rlim_cur != RLIM_INFINITY && limit.rlim_cur < asked) {
+        rlimit raised = limit;
+        raised.rlim_cur = limit.rlim_max == RLIM_INFINITY ? asked : std::min(asked, limit.rlim_max);
+        if (::setrlimit(RLIMIT_NOFILE, &raised) == 0)
+            limit = raised;
+    }
+    return limit.rlim_cur == RLIM_INFINITY ? wanted : static_cast<long long>(limit.rlim_cur);
 }
 
 } // namespace platform
