@@ -134,6 +134,7 @@ fi
 echo "installed in $((SECONDS - step)) s: $(grep -c '^Setting up' "$E2E_TMP/install.log") packages"
 cp -n "$root"/var/cache/apt/archives/*.deb "$archives/" 2>/dev/null
 installed() { [[ $(in_root dpkg-query -W -f='${Status}' "$1" 2>/dev/null) == "install ok installed" ]]; }
+echo "     fonts installed: $(in_root dpkg-query -W -f='${Package} ' 'fonts-*' 2>/dev/null)"
 check "fonts-liberation2 came with it" installed fonts-liberation2
 check "no recommended package came with it (qt6-wayland)" not installed qt6-wayland
 
@@ -149,9 +150,11 @@ check "lumirett --help lists Qt's options" grep -q -- -platform <<<"$help"
 # as the menu entry starts it. Its colour file holds the button face of the reference pictures.
 start_x
 folder=$root/home/$user/.config/lumirett
-install -d -m 0700 -o "$user" -g "$user" "$root/home/$user/.config" "$folder"
+# The user's numbers as the clean system gives them, which this machine's user list lacks.
+ids=$(in_root id -u "$user"):$(in_root id -g "$user")
+install -d -m 0700 -o "${ids%:*}" -g "${ids#*:}" "$root/home/$user/.config" "$folder"
 printf '12632256\r\n' >"$folder/lumirett.ini"
-chown "$user:$user" "$folder/lumirett.ini"
+chown "$ids" "$folder/lumirett.ini"
 exec_line=$(sed -n 's/^Exec=//p' "$root/usr/share/applications/io.lumirett.lumirett.desktop")
 read -r -a exec_words <<<"$exec_line"
 chroot --userspec="$user:$user" "$root" env -i HOME=/home/$user USER=$user PATH=/usr/bin:/bin \
@@ -210,7 +213,7 @@ while IFS= read -r path; do
     left+=("$path")
 done <"$E2E_TMP/files"
 check "no file of the package is left after the purge${left[*]:+ (${left[*]})}" test ${#left[@]} -eq 0
-check "the package is gone from dpkg's records" not in_root dpkg-query -W lumirett
+check "the package is gone from dpkg's records" not logged /dev/null in_root dpkg-query -W lumirett
 
 echo "the clean install took $((SECONDS - started)) s"
 e2e_finish
