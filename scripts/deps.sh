@@ -18,7 +18,7 @@ test_packages=(
     clang-14 libclang-rt-14-dev llvm-14 clang-format
     weston xwayland metacity xfwm4 mutter kwin-x11 kwin-style-breeze kwin-wayland icewm fluxbox
     strace libgtk-3-bin dex exo-utils kde-cli-tools
-    debhelper faketime debootstrap
+    build-essential debhelper faketime debootstrap
 )
 # "bench" adds what bench/ measures with to the tests' packages.
 bench_packages=(x11-apps libxcb-damage0-dev libxcb-record0-dev valgrind conky-std)

@@ -15,8 +15,11 @@ build=$(cd "$1" && pwd)
 src=$(cd "$here/../.." && pwd)
 
 if [[ $(id -u) -ne 0 ]]; then
+    if [[ ${CI:-} == true ]]; then
+        echo "FAIL: the clean install needs root (debootstrap and chroot), as CI runs"
+        exit 1
+    fi
     echo "SKIP: the clean install needs root (debootstrap and chroot)"
-    [[ ${CI:-} == true ]] && exit 1
     exit 77
 fi
 
@@ -88,6 +91,12 @@ mirror=$(host_mirror)
 started=$SECONDS
 if [[ ! -f $base/.lumirett-base ]]; then
     echo "making a Debian 12 minbase from $mirror in $base (kept for later runs)"
+    # A debootstrap cut short may have left its /proc and /sys mounted in its folder.
+    umount "$base.part/proc" "$base.part/sys" 2>/dev/null
+    if mounted_under "$base.part"; then
+        echo "FAIL: something is still mounted under $base.part; it is left as it is"
+        exit 1
+    fi
     rm -rf --one-file-system "$base.part"
     if ! debootstrap --variant=minbase --components=main bookworm "$base.part" "$mirror" \
         >"$E2E_TMP/debootstrap.log" 2>&1; then
