@@ -169,7 +169,7 @@ read -r -a exec_words <<<"$exec_line"
 chroot --userspec="$user:$user" "$root" env -i HOME=/home/$user USER=$user PATH=/usr/bin:/bin \
     LANG=C.UTF-8 DISPLAY="$DISPLAY" QT_QPA_PLATFORM=xcb "${exec_words[@]}" >"$E2E_TMP/app.log" 2>&1 &
 APP_PID=$!
-E2E_PIDS+=($APP_PID)
+E2E_PIDS+=("$APP_PID")
 if ! check "the installed monitor's window appears" wait_for 30 has_window "$title"; then
     cat "$E2E_TMP/app.log"
     exit 1
