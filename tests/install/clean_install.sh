@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The Debian package on a clean Debian 12: a minimal system made by debootstrap (once, and kept in
-# the build folder for later runs), a fresh copy of it for each run, the package installed there
+# the build folder for later runs), a fresh copy of it for each run in a temporary folder, the package installed there
 # by apt-get with its dependencies alone, and then, run inside that system as an ordinary user:
 # --version and --help; the monitor on an X server of this machine, whose picture outside the two
 # number panels (the frame of the layout, the face and the red block's text in Liberation Sans)
@@ -37,7 +37,9 @@ fi
 
 cache=$build/clean-install
 base=$cache/bookworm
-root=$cache/root
+# The run's copy, with its /proc mounted, lies outside the source tree, which tools walk.
+work=$(mktemp -d "${TMPDIR:-/tmp}/lumirett-clean-install.XXXXXX")
+root=$work/root
 archives=$cache/archives
 mkdir -p "$cache" "$archives"
 title="Lumirett 1.0"
@@ -80,9 +82,14 @@ release_root() {
     rm -rf --one-file-system "$root"
 }
 
+# The run's folder goes too, once its copy has.
+release_work() {
+    release_root && rm -rf --one-file-system "$work"
+}
+
 cleanup() {
     [[ -n ${APP_PID:-} ]] && kill "$APP_PID" 2>/dev/null
-    release_root
+    release_work
     e2e_cleanup
 }
 trap cleanup EXIT
