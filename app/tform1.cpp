@@ -6,7 +6,6 @@
 #include "platform/desktop/workspaces.h"
 #include "platform/system/system.h"
 #include "platform/widgets/application.h"
-#include "platform/widgets/picture_icon.h"
 #include "platform/widgets/popup_release.h"
 #include "resources/resources.h"
 
@@ -30,16 +29,6 @@ constexpr Qt::WindowFlags kFrame = Qt::Window | Qt::CustomizeWindowHint | Qt::Wi
                                    | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
                                    | Qt::WindowStaysOnTopHint;
 
-// The program icon for the window frame (16 px) and the task switcher (32 px); the others stay
-// with the installed icon theme.
-QIcon frameIcon()
-{
-    QList<platform::IconPicture> pictures;
-    for (const int size : kFrameIconSizes)
-        pictures.append({size, frameIconPath(size)});
-    return platform::pictureIcon(pictures);
-}
-
 } // namespace
 
 TForm1::TForm1(QWidget* parent, platform::Screen* screen)
@@ -51,7 +40,7 @@ TForm1::TForm1(QWidget* parent, platform::Screen* screen)
     // The layout names its pictures by resource path; they are registered once per run.
     [[maybe_unused]] static const bool pictures = (initResources(), true);
     setupUi(this);
-    setWindowIcon(frameIcon());
+    setWindowIcon(programIcon());
     setFixedSize(size());
     // The window paints its whole background itself, in its colour.
     setAttribute(Qt::WA_OpaquePaintEvent);

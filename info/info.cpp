@@ -1,6 +1,7 @@
 #include "info/info.h"
 
 #include "platform/widgets/fonts.h"
+#include "resources/resources.h"
 
 #include <QKeyEvent>
 
@@ -21,6 +22,7 @@ TInfoFenster::TInfoFenster(QWidget* parent, const platform::Screen* screen)
       m_placement(*this, *m_screen)
 {
     setupUi(this);
+    setWindowIcon(programIcon());
     setFixedSize(size());
     setFont(platform::libraryFont(QStringLiteral("System"), kWindowFontHeight));
     connect(OKButton, &QPushButton::clicked, this, [this] { OKButtonClick(OKButton); });

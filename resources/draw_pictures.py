@@ -53,23 +53,6 @@ def write_bmp4(path, width, height, palette, pixels):
         out.write(header + info + table + b"".join(rows))
 
 
-def write_bmp32(path, size, rgba):
-    """Writes a 32-bit Windows bitmap with an alpha channel (BITMAPV4HEADER with bit fields,
-    bottom-up, uncompressed): read without inflating anything, unlike a PNG."""
-    image_size = size * size * 4
-    offset = 14 + 108
-    header = struct.pack("<2sIHHI", b"BM", offset + image_size, 0, 0, offset)
-    info = struct.pack("<IiiHHIIiiII", 108, size, size, 1, 32, 3, image_size, 3780, 3780, 0, 0)
-    # Red, green, blue and alpha masks, the sRGB colour space, no end points and no gamma.
-    info += struct.pack("<IIII", 0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000)
-    info += b"BGRs" + b"\0" * 48
-    rows = []
-    for y in range(size - 1, -1, -1):
-        rows.append(b"".join(struct.pack("<BBBB", b, g, r, a) for (r, g, b, a) in rgba[y]))
-    with open(path, "wb") as out:
-        out.write(header + info + b"".join(rows))
-
-
 def write_png_rgba(path, size, rgba):
     """Writes an 8-bit RGBA PNG without time stamps, so a rerun gives the same bytes."""
     def chunk(kind, data):
@@ -480,9 +463,6 @@ def draw_telescope(width, height):
 # The program icon: white diagonal bands with a thin dark edge, alternating with clear ones.
 
 ICON_SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
-# The sizes the window frame is given, from the program itself (the others come from the
-# installed icon theme).
-FRAME_ICON_SIZES = (16, 32)
 ICON_WHITE = (255, 255, 255)
 ICON_EDGE = (40, 40, 48)
 
@@ -595,9 +575,6 @@ def main():
     write_bmp4(os.path.join(info, "teleskop.bmp"), 240, 180, SKY_PALETTE, draw_telescope(240, 180))
     for size in ICON_SIZES:
         write_png_rgba(os.path.join(icons, f"lumirett-{size}.png"), size, draw_icon(size))
-    # The window frame's icon is read by the program at every start.
-    for size in FRAME_ICON_SIZES:
-        write_bmp32(os.path.join(icons, f"frame-{size}.bmp"), size, draw_icon(size))
     with open(os.path.join(icons, "lumirett.svg"), "w", encoding="ascii") as out:
         out.write(icon_svg())
 

@@ -1,8 +1,9 @@
 // The pictures compiled into the program: the three faces and their mattes, the info window's
-// picture and the program icon for the window frame, under the resource paths below once
+// picture and the program icon of the windows, under the resource paths below once
 // initResources() has run.
 #pragma once
 
+#include <QIcon>
 #include <QString>
 
 #include <array>
@@ -19,10 +20,15 @@ inline const QString kRotMatte = QStringLiteral(":/faces/rot-matte.bmp");
 inline const QString kGelbMatte = QStringLiteral(":/faces/gelb-matte.bmp");
 inline const QString kGruenMatte = QStringLiteral(":/faces/gruen-matte.bmp");
 inline const QString kInfoPicture = QStringLiteral(":/info/teleskop.bmp");
-// The sizes the program gives its window frame the program icon at, in pixels; the desktop
-// takes every other size from the installed icon theme (resources/icons/lumirett-*.png).
-inline constexpr std::array<int, 2> kFrameIconSizes{16, 32};
+// The sizes of the program icon, in pixels: those of the installed icon theme
+// (resources/icons/lumirett-*.png), so that a window frame, a task bar and a task switcher each
+// find the size they draw.
+inline constexpr std::array<int, 8> kIconSizes{16, 22, 24, 32, 48, 64, 128, 256};
 
-// The resource path of the program icon drawn at `size` pixels for the window frame: a 32-bit
-// bitmap with an alpha channel, read without inflating anything.
-QString frameIconPath(int size);
+// The resource path of the program icon drawn at `size` pixels: the installed icon theme's
+// picture of that size, compiled in.
+QString iconPath(int size);
+
+// The windows' icon: every size of kIconSizes, each read when the icon is drawn, so that the
+// program keeps no copy of the pictures.
+QIcon programIcon();

@@ -15,6 +15,7 @@ Tests, benchmarks and fuzz targets stand above every layer.
 
 usage: scripts/check_layers.py [source dir]
 """
+import os
 import re
 import sys
 from pathlib import Path
@@ -45,10 +46,22 @@ def layer_of(path):
     return None
 
 
+def source_files(root):
+    """Every file under root but in the build folders and hidden ones, which are never entered: a
+    build folder may hold anything, a whole system's tree with its /proc among it."""
+    for folder, folders, files in os.walk(root):
+        at_top = Path(folder) == root
+        folders[:] = sorted(name for name in folders
+                            if not name.startswith(".") and not (at_top and name.startswith("build")))
+        for name in sorted(files):
+            if not name.startswith("."):
+                yield Path(folder) / name
+
+
 def problems(root):
-    for file in sorted(root.rglob("*")):
+    for file in source_files(root):
         relative = file.relative_to(root).as_posix()
-        if file.suffix not in SOURCES or relative.startswith("build") or "/." in "/" + relative:
+        if file.suffix not in SOURCES:
             continue
         own = layer_of(relative)
         for number, line in enumerate(file.read_text(errors="replace").splitlines(), 1):

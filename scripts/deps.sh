@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that a purpose needs and the machine lacks: "run" (build and start
 # the monitor) or "test" (build and pass every test, also under the sanitizers and the fuzzer).
-# Uses sudo when not root.
+# Uses sudo when not root; where neither is at hand, says in one line what to install and how,
+# and ends with status 1.
 set -euo pipefail
 
 run_packages=(
@@ -17,6 +18,7 @@ test_packages=(
     clang-14 libclang-rt-14-dev llvm-14 clang-format
     weston xwayland metacity xfwm4 mutter kwin-x11 kwin-style-breeze kwin-wayland icewm fluxbox
     strace libgtk-3-bin dex exo-utils kde-cli-tools
+    build-essential debhelper faketime debootstrap
 )
 # "bench" adds what bench/ measures with to the tests' packages.
 bench_packages=(x11-apps libxcb-damage0-dev libxcb-record0-dev valgrind conky-std)
@@ -36,7 +38,14 @@ done
 [[ ${#missing[@]} -eq 0 ]] && exit 0
 
 sudo=()
-[[ $(id -u) -eq 0 ]] || sudo=(sudo)
+if [[ $(id -u) -ne 0 ]]; then
+    if ! command -v sudo >/dev/null 2>&1; then
+        echo "Missing Debian packages, and neither root nor sudo to install them: as root run" \
+            "\"apt-get install ${missing[*]}\" (su -), or install sudo, then run this again." >&2
+        exit 1
+    fi
+    sudo=(sudo)
+fi
 echo "Installing: ${missing[*]}"
 "${sudo[@]}" apt-get update -q
 DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"

@@ -46,9 +46,11 @@ show() {
     xdotool mousemove 0 0
 }
 
+# stop: ends the program shown. Its status is the signal's (143), which is no failure: as the
+# script's last command it would otherwise become the script's status.
 stop() {
     kill "$APP_PID" 2>/dev/null
-    wait "$APP_PID" 2>/dev/null
+    wait "$APP_PID" 2>/dev/null || true
 }
 
 open_menu_item() {
@@ -85,3 +87,4 @@ wait_for 10 has_window "$info" || { echo "the info window did not appear" >&2; e
 sleep 0.5
 frame_shot "$(window_id "$info")" "$out/info.png"
 stop
+echo "the screenshots are in $out"

@@ -106,10 +106,18 @@ private Q_SLOTS:
         QCOMPARE(platform::readPicture(form.gelbImage->picture()).size(), QSize(84, 96));
         QCOMPARE(platform::readPicture(form.gruenImage->picture()).size(), QSize(88, 94));
         QVERIFY(platform::readPicture(QStringLiteral(":/faces/none.bmp")).isNull());
-        QCOMPARE(form.windowIcon().availableSizes(), (QList<QSize>{{16, 16}, {32, 32}}));
-        for (int size : kFrameIconSizes)
+        // The task bars and switchers find every size of the installed icon theme.
+        QCOMPARE(form.windowIcon().availableSizes(), (QList<QSize>{{16, 16},
+                                                                   {22, 22},
+                                                                   {24, 24},
+                                                                   {32, 32},
+                                                                   {48, 48},
+                                                                   {64, 64},
+                                                                   {128, 128},
+                                                                   {256, 256}}));
+        for (int size : kIconSizes)
             QCOMPARE(form.windowIcon().pixmap(QSize(size, size), 1.0).toImage(),
-                     platform::readPicture(frameIconPath(size))
+                     platform::readPicture(iconPath(size))
                          .convertToFormat(QImage::Format_ARGB32_Premultiplied));
     }
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # End to end: the installed menu entry started by the desktops' launchers (GTK's, GLib's, dex,
-# Xfce's exo-open and KDE's kioclient and kstart), each in an X session of its own: the monitor
-# runs in its settings folder, made with mode 0700, and a colour saved lands there. And the
+# Xfce's exo-open and KDE's kioclient and kstart), and at login, copied into the user's autostart
+# folder, by an autostart runner (dex -a), each in an X session of its own: the monitor runs in
+# its settings folder, made with mode 0700, and a colour saved lands there. And the
 # program started with its standard descriptors closed: they are /dev/null, and it runs and saves.
 # Starts that the display check passes either show the window or end with one line and status 1:
 # the place -geometry and -qwindowgeometry name, a visual the server has, a descriptor limit the
@@ -73,6 +74,16 @@ launch_with dex dex "$entry"
 launch_with exo-open exo-open "$entry"
 launch_with kioclient kioclient exec "$entry"
 launch_with kstart kstart --application "$app_id"
+
+# At login, as the README says: the menu entry copied into $XDG_CONFIG_HOME/autostart, which the
+# desktop's autostart runner starts. The system's own autostart folders stay out of it.
+no_system_autostart=$E2E_TMP/xdg-config-dirs
+mkdir -p "$no_system_autostart"
+launch_with autostart env XDG_CONFIG_DIRS="$no_system_autostart" bash -c \
+    'mkdir -p "$XDG_CONFIG_HOME/autostart" && cp "$1" "$XDG_CONFIG_HOME/autostart/" && exec dex -a -v' \
+    autostart "$entry"
+check "autostart: dex started the entry of the autostart folder" \
+    grep -qx "Autostart file: $E2E_TMP/config-autostart/autostart/$app_id.desktop" "$E2E_TMP/autostart.log"
 
 # --- started with the standard descriptors closed ------------------------------------------------
 session

@@ -89,6 +89,20 @@ private Q_SLOTS:
         QVERIFY2(difference.isEmpty(), qPrintable(difference));
     }
 
+    // The caption and the task bar show the program icon, at every size of the icon theme.
+    void windowIcon()
+    {
+        TInfoFenster window;
+        QList<QSize> sizes;
+        for (const int size : kIconSizes)
+            sizes.append(QSize(size, size));
+        QCOMPARE(window.windowIcon().availableSizes(), sizes);
+        for (const int size : kIconSizes)
+            QCOMPARE(window.windowIcon().pixmap(QSize(size, size), 1.0).toImage(),
+                     platform::readPicture(iconPath(size))
+                         .convertToFormat(QImage::Format_ARGB32_Premultiplied));
+    }
+
     // What the picture cannot show: the controls' kinds and the settings for other states.
     void settingsBeyondThePicture()
     {

@@ -66,6 +66,8 @@ check "scalable icon" grep -q '<svg' "$usr/share/icons/hicolor/scalable/apps/lum
 manual=$usr/share/man/man1/lumirett.1.gz
 check "manual page usr/share/man/man1/lumirett.1.gz, compressed, titled LUMIRETT(1)" \
     grep -q '^\.TH LUMIRETT 1 ' <(gzip -dc "$manual" 2>/dev/null)
+check "the manual page ends with SEE ALSO" \
+    test "$(gzip -dc "$manual" 2>/dev/null | grep '^\.SH ' | tail -n 1)" = ".SH SEE ALSO"
 check "copyright usr/share/doc/lumirett/copyright" \
     grep -q '^Copyright: ' "$usr/share/doc/lumirett/copyright"
 check "changelog usr/share/doc/lumirett/changelog.gz, compressed" \

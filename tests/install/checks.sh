@@ -15,6 +15,9 @@ check() {
     if "$@"; then ok "$what"; else fail "$what"; fi
 }
 
+# not_matching <extended regex> <text>: true when no line of the text matches.
+not_matching() { ! grep -qE "$1" <<<"$2"; }
+
 # Prints the counts and ends the script, with 1 when a check failed.
 finish() {
     echo "$passed passed, $failed failed"

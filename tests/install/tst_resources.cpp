@@ -1,6 +1,6 @@
 // The pictures: every compiled-in one reachable after initResources(), at its exact size, the
 // bitmaps with 16 colours, the faces in their own colours; the installed icons in diagonal bands,
-// and the window frame's icon the same pixels as the installed one.
+// and the program icon of the windows the same pixels as the installed one at every size.
 #include "platform/widgets/image.h"
 #include "resources/resources.h"
 
@@ -95,8 +95,8 @@ private slots:
     void infoPictureIsANightSky();
     void iconSizes_data();
     void iconSizes();
-    void frameIconIsTheInstalledIcon_data();
-    void frameIconIsTheInstalledIcon();
+    void programIconIsTheInstalledIcon_data();
+    void programIconIsTheInstalledIcon();
 };
 
 void ResourcesTest::bitmapsAreSixteenColours_data()
@@ -229,26 +229,23 @@ void ResourcesTest::iconSizes()
                 QFAIL(qPrintable(QStringLiteral("not diagonal at %1,%2").arg(x).arg(y)));
 }
 
-void ResourcesTest::frameIconIsTheInstalledIcon_data()
+void ResourcesTest::programIconIsTheInstalledIcon_data()
 {
     QTest::addColumn<int>("size");
-    for (int size : kFrameIconSizes)
+    for (int size : kIconSizes)
         QTest::addRow("%d", size) << size;
 }
 
-void ResourcesTest::frameIconIsTheInstalledIcon()
+void ResourcesTest::programIconIsTheInstalledIcon()
 {
     QFETCH(int, size);
 
-    const BmpHeader header = readBmpHeader(frameIconPath(size));
-    QCOMPARE(header.bitCount, 32);
-    QCOMPARE(header.compression, 3); // bit fields, with an alpha mask
-
     // Read as the program reads it: every pixel, the clear ones included, as installed.
-    const QImage frame = platform::readPicture(frameIconPath(size));
-    QVERIFY(frame.hasAlphaChannel());
+    const QImage compiled = platform::readPicture(iconPath(size));
+    QVERIFY(compiled.hasAlphaChannel());
+    QCOMPARE(compiled.size(), QSize(size, size));
     const QImage installed = QImage(installedIconPath(size)).convertToFormat(QImage::Format_ARGB32);
-    QCOMPARE(frame.convertToFormat(QImage::Format_ARGB32), installed);
+    QCOMPARE(compiled.convertToFormat(QImage::Format_ARGB32), installed);
 }
 
 QTEST_MAIN(ResourcesTest)
