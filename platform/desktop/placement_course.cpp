@@ -53,6 +53,11 @@ PlacementCourse::Step PlacementCourse::place(Target target)
     return request();
 }
 
+void PlacementCourse::made(QPoint client)
+{
+    m_madeAt = client;
+}
+
 PlacementCourse::Step PlacementCourse::aboutToMap()
 {
     if (m_source == FrameSource::Reported && !m_frameConfirmed)
@@ -179,6 +184,7 @@ PlacementCourse::Step PlacementCourse::request()
 
 PlacementCourse::Step PlacementCourse::recreate(QPoint client)
 {
+    m_madeAt = client;
     m_phase = Phase::MadeAnew;
     m_mapped = false;
     return {Step::Kind::Recreate, client};
@@ -186,11 +192,18 @@ PlacementCourse::Step PlacementCourse::recreate(QPoint client)
 
 PlacementCourse::Step PlacementCourse::answer(QPoint client)
 {
-    const QPoint asked = m_asked.last();
-    const std::optional<QPoint> offset = placementOffset(asked, client, m_frame);
+    // A measured window just mapped lands by the place last asked for, or where a compositor
+    // that ignores moves made it.
+    const bool justMapped = m_phase == Phase::AwaitingWherePut || m_phase == Phase::MadeAnew;
+    QPoint asked = m_asked.last();
+    std::optional<QPoint> offset = placementOffset(asked, client, m_frame);
+    if (justMapped && !offset && m_madeAt) {
+        asked = *m_madeAt;
+        offset = placementOffset(asked, client, m_frame);
+    }
     // A window just mapped seen far from where it was asked to be: the X server's view before
     // the compositor told where it is.
-    if ((m_phase == Phase::AwaitingWherePut || m_phase == Phase::MadeAnew) && !offset)
+    if (justMapped && !offset)
         return {};
     const QPoint wanted = wantedClient();
     if (near(client, wanted) || (m_phase == Phase::MadeAnew && offset)) {
@@ -230,6 +243,13 @@ PlacementCourse::Step PlacementCourse::afterCorrection(QPoint client)
         const QPoint again = wantedClient() - m_offset;
         m_asked.append(again);
         return recreate(again);
+    }
+    // Exactly where the correction asked, and the target elsewhere: the manager puts the window
+    // where it is asked to, and what the correction went by was not its answer (a push for a
+    // panel that came meanwhile): put at the target as asked.
+    if (near(client, m_asked.last()) && !near(client, wantedClient())) {
+        m_offset = QPoint();
+        return request();
     }
     return hold(client);
 }

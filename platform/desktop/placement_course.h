@@ -68,6 +68,8 @@ public:
     // The commands and the facts, each answered with the step to take.
     // Puts the window at `target`.
     Step place(Target target);
+    // The native window was made with its client area at `client`.
+    void made(QPoint client);
     // The window is shown and about to be mapped.
     Step aboutToMap();
     // The manager reports, or the window tree shows, this frame round the window.
@@ -115,6 +117,9 @@ private:
     // The client positions asked for since the window was last put, the latest last: a report of
     // an earlier one is the manager following a request the program made before.
     QList<QPoint> m_asked;
+    // Where the native window was last made: a compositor that ignores moves maps a window by
+    // where it was made, whatever was asked after.
+    std::optional<QPoint> m_madeAt;
     // Where the client area was last seen since the window was mapped.
     QPoint m_seen;
     // Where the client area was before the correction.

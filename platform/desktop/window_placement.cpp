@@ -103,7 +103,10 @@ bool WindowPlacement::eventFilter(QObject* watched, QEvent* event)
     if (watched != &m_window || m_recreating)
         return false;
     switch (event->type()) {
-    case QEvent::WinIdChange: watchFrames(); break;
+    case QEvent::WinIdChange:
+        watchFrames();
+        m_course.made(m_window.geometry().topLeft());
+        break;
     case QEvent::Show:
         // Made and not mapped yet; a spontaneous showing is the window back from its icon.
         if (!event->spontaneous())
@@ -181,7 +184,7 @@ QPoint WindowPlacement::clientNow() const
 
 void WindowPlacement::screenChanged()
 {
-    const QRect outer = m_window.geometry().marginsAdded(m_course.frame());
+    const QRect outer = QRect(clientNow(), m_window.size()).marginsAdded(m_course.frame());
     apply(m_course.freeRoomChanged(outer, m_screen->area().available));
 }
 
@@ -206,12 +209,13 @@ void WindowPlacement::apply(const PlacementCourse::Step& step)
 void WindowPlacement::move(QPoint client)
 {
     // One request a move, so that the manager's answer is the answer to it. Where the manager
-    // reports the frame, the frame itself is put: Qt puts its top-left corner in the device pixels
-    // of the frame the manager draws, where the margins in window coordinates are rounded (an odd
-    // border at a scale of 2).
+    // reports the frame of a window it shows, the frame itself is put: Qt puts its top-left corner
+    // in the device pixels of the frame the manager draws, where the margins in window
+    // coordinates are rounded (an odd border at a scale of 2). A hidden window is shown where the
+    // widget has it.
     QWindow* handle = m_window.windowHandle();
     if (m_course.source() == FrameSource::Reported && m_course.frameConfirmed() && handle
-        && handle->handle()) {
+        && handle->handle() && m_window.isVisible()) {
         // Qt reckons the frame's device pixels on the window's screen: on the target's from now.
         QScreen* screen = QGuiApplication::screenAt(client);
         if (screen && screen != handle->screen())

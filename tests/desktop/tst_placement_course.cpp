@@ -45,7 +45,7 @@ QPoint topLeftClient(const QMargins& frame, const QRect& room = kRoom)
 
 // What the course is told, in order, and the step it answers with.
 struct Event {
-    enum Kind { Place, PlaceTopLeft, AboutToMap, Frame, Mapped, Unmapped, Moved, Room } kind;
+    enum Kind { Place, PlaceTopLeft, Made, AboutToMap, Frame, Mapped, Unmapped, Moved, Room } kind;
     QMargins frame;
     QPoint at;
     QRect room;
@@ -60,6 +60,10 @@ Event place(Step step)
 Event placeTopLeft(Step step)
 {
     return {Event::PlaceTopLeft, {}, {}, {}, step};
+}
+Event made(QPoint at)
+{
+    return {Event::Made, {}, at, {}, {}};
 }
 Event aboutToMap(Step step = {})
 {
@@ -114,6 +118,7 @@ public:
         case Event::PlaceTopLeft:
             step = m_course.place([this](const QMargins& /*f*/) { return m_room.topLeft(); });
             break;
+        case Event::Made: m_course.made(event.at); break;
         case Event::AboutToMap: step = m_course.aboutToMap(); break;
         case Event::Frame: step = m_course.frameReported(event.frame); break;
         case Event::Mapped: step = m_course.mapped(event.at); break;
@@ -286,14 +291,17 @@ private Q_SLOTS:
 
         // Measured frames. A compositor puts a new window's visible frame where the client was
         // asked to go, ignores moves of a mapped window and answers them with where it is.
+        // A compositor maps a window by where it was made, whatever was asked after.
+        const QPoint landed = unframed + kCompositorOffset;
         QTest::newRow("measured: a move shown to be ignored, made anew once")
             << FrameSource::Measured
             << Script{place(move(unframed)),
+                      made(unframed),
                       frame(kVisible, move(measured)),
                       mapped(firstView, kAskWherePut),
                       moved(firstView),
-                      moved(measured + kCompositorOffset, move(measured - kCompositorOffset)),
-                      moved(measured + kCompositorOffset, recreate(measured - kCompositorOffset)),
+                      moved(landed, move(measured - kCompositorOffset)),
+                      moved(landed, recreate(measured - kCompositorOffset)),
                       frame(kVisible),
                       mapped(firstView, kAskWherePut),
                       moved(firstView),
@@ -302,10 +310,11 @@ private Q_SLOTS:
         QTest::newRow("measured: a command once moves are known to be ignored")
             << FrameSource::Measured
             << Script{place(move(unframed)),
+                      made(unframed),
                       frame(kVisible, move(measured)),
-                      mapped(measured + kCompositorOffset, kAskWherePut),
-                      moved(measured + kCompositorOffset, move(measured - kCompositorOffset)),
-                      moved(measured + kCompositorOffset, recreate(measured - kCompositorOffset)),
+                      mapped(landed, kAskWherePut),
+                      moved(landed, move(measured - kCompositorOffset)),
+                      moved(landed, recreate(measured - kCompositorOffset)),
                       mapped(measured, kAskWherePut),
                       moved(measured),
                       placeTopLeft(recreate(topLeftClient(kVisible) - kCompositorOffset)),
@@ -317,6 +326,7 @@ private Q_SLOTS:
         QTest::newRow("measured: a manager that honours moves")
             << FrameSource::Measured
             << Script{place(move(unframed)),
+                      made(unframed),
                       frame(kCaption, move(framed)),
                       mapped(framed + caption, kAskWherePut),
                       moved(framed + caption, move(framed - caption)),
@@ -365,11 +375,13 @@ private Q_SLOTS:
     {
         Player first(FrameSource::Measured);
         const QPoint measured = cornerClient(kVisible);
+        const QPoint landed = cornerClient({}) + kCompositorOffset;
         first.play(place({}));
+        first.play(made(cornerClient({})));
         first.play(frame(kVisible));
-        first.play(mapped(measured + kCompositorOffset));
-        first.play(moved(measured + kCompositorOffset));
-        first.play(moved(measured + kCompositorOffset));
+        first.play(mapped(landed));
+        first.play(moved(landed));
+        first.play(moved(landed));
         QVERIFY(first.course().movesIgnored());
 
         Player second(FrameSource::Measured);
