@@ -184,6 +184,11 @@ PlacementCourse::Step PlacementCourse::request()
 
 PlacementCourse::Step PlacementCourse::recreate(QPoint client)
 {
+    // A compositor that places windows only when it maps them takes one made at the root's very
+    // origin for a window without a place of its own, and places it itself: made a pixel to the
+    // right of it instead.
+    if (client.isNull())
+        client.setX(1);
     m_madeAt = client;
     m_phase = Phase::MadeAnew;
     m_mapped = false;

@@ -309,17 +309,16 @@ private Q_SLOTS:
             << Phase::Held;
         QTest::newRow("measured: a command once moves are known to be ignored")
             << FrameSource::Measured
-            << Script{place(move(unframed)),
-                      made(unframed),
-                      frame(kVisible, move(measured)),
+            << Script{place(move(unframed)), made(unframed), frame(kVisible, move(measured)),
                       mapped(landed, kAskWherePut),
                       moved(landed, move(measured - kCompositorOffset)),
                       moved(landed, recreate(measured - kCompositorOffset)),
-                      mapped(measured, kAskWherePut),
-                      moved(measured),
-                      placeTopLeft(recreate(topLeftClient(kVisible) - kCompositorOffset)),
-                      mapped(topLeftClient(kVisible), kAskWherePut),
-                      moved(topLeftClient(kVisible))}
+                      mapped(measured, kAskWherePut), moved(measured),
+                      // Not at the root's very origin, which would be a window without a
+                      // place of its own to the compositor: a pixel to the right.
+                      placeTopLeft(recreate(QPoint(1, 0))),
+                      mapped(QPoint(1, 0) + kCompositorOffset, kAskWherePut),
+                      moved(QPoint(1, 0) + kCompositorOffset)}
             << Phase::Held;
         // A reparenting manager that reports no frames and honours moves (i3): corrected by a
         // move, never made anew.
