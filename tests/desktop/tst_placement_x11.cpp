@@ -129,8 +129,8 @@ private Q_SLOTS:
 int main(int argc, char** argv)
 {
     if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty()) {
-        std::fprintf(stderr, "Xvfb is missing (Debian package xvfb)\n");
-        return 1;
+        std::fprintf(stderr, "SKIP: Xvfb is missing (Debian package xvfb)\n");
+        return 77;
     }
     const XServer server;
     if (server.display().isEmpty())
