@@ -241,9 +241,12 @@ PlacementCourse::Step PlacementCourse::hold(QPoint client)
 PlacementCourse::Step PlacementCourse::afterCorrection(QPoint client)
 {
     if (m_source == FrameSource::Measured && near(client, m_beforeCorrection)
-        && !near(client, wantedClient())) {
-        // The manager told where the window is, and it did not move: it ignores moves of a
-        // mapped window, and the window is made anew where it lands at the target.
+        && !near(client, wantedClient()) && m_madeAt
+        && placementOffset(*m_madeAt, client, m_frame)) {
+        // The manager told where the window is, and it did not move from where its making put
+        // it: it ignores moves of a mapped window and places one by where it was made, so the
+        // window is made anew where it lands at the target. (A manager that places windows
+        // itself, as a tiling one does, gains nothing from that: the window stays.)
         m_movesIgnored = true;
         const QPoint again = wantedClient() - m_offset;
         m_asked.append(again);

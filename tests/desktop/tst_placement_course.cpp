@@ -320,6 +320,23 @@ private Q_SLOTS:
                       mapped(QPoint(1, 0) + kCompositorOffset, kAskWherePut),
                       moved(QPoint(1, 0) + kCompositorOffset)}
             << Phase::Held;
+        // A compositor that places windows itself (tiling) and answers a move with where it keeps
+        // the window: where it maps it cannot be told from the X server's first view; a command
+        // is corrected once, then the window is left there, never made anew.
+        const QPoint tiled(400, 300);
+        const QPoint topLeft = topLeftClient(kVisible);
+        QTest::newRow("measured: a manager that places windows itself")
+            << FrameSource::Measured
+            << Script{place(move(unframed)),
+                      made(unframed),
+                      frame(kVisible, move(measured)),
+                      mapped(firstView, kAskWherePut),
+                      moved(tiled),
+                      placeTopLeft(move(topLeft)),
+                      moved(tiled, move(topLeft + (topLeft - tiled))),
+                      moved(tiled),
+                      moved(tiled)}
+            << Phase::Held;
         // A reparenting manager that reports no frames and honours moves (i3): corrected by a
         // move, never made anew.
         QTest::newRow("measured: a manager that honours moves")
