@@ -1,9 +1,10 @@
 // The placement against a real X server (Xvfb of its own) and a window manager written for this
 // test (tests/x11/wm): one that reports the frame only after mapping, puts the client area where
 // the frame was asked to go, publishes no work area and pushes its windows off a dock's strut when
-// the dock appears. The window ends at the corner of the room the dock leaves, read from its
-// strut, and "top-left" puts its frame at the room's top-left corner. Each check waits for the
-// state the X events bring.
+// the dock appears; with --shadow, a compositor's manager that reports no frames and draws a
+// translucent shadow round them, which the placement leaves out of the frame the user sees. The
+// window ends at the corner of the room the dock leaves, read from its strut, and "top-left" puts
+// its frame at the room's top-left corner. Each check waits for the state the X events bring.
 #include "platform/desktop/screen.h"
 #include "platform/desktop/window_placement.h"
 
@@ -15,8 +16,10 @@
 
 namespace {
 
-// The test manager's frame.
+// The test manager's frame, and the shadow it draws round it with --shadow.
 const QMargins kFrame(2, 20, 2, 2);
+const char* const kShadow = "--shadow";
+const char* const kShadowWidth = "10";
 
 // A program of the test that prints "ready" once it is, stopped at the end.
 class Helper {
@@ -90,6 +93,12 @@ QPoint cornerIn(const QRect& room, QSize client, const QMargins& frame)
 class PlacementX11Test : public QObject {
     Q_OBJECT
 
+public:
+    explicit PlacementX11Test(bool shadow) : m_shadow(shadow) {}
+
+private:
+    bool m_shadow;
+
 private Q_SLOTS:
     void cornerThroughADockThatComesLate()
     {
@@ -104,6 +113,8 @@ private Q_SLOTS:
         window.show();
         const QPoint caption(kFrame.left(), kFrame.top());
         QTRY_COMPARE(placement.course().frame(), kFrame);
+        QCOMPARE(placement.course().source(),
+                 m_shadow ? platform::FrameSource::Measured : platform::FrameSource::Reported);
         QTRY_COMPARE(window.geometry().topLeft(),
                      cornerIn(QRect(0, 0, 1280, 1024), window.size(), kFrame) + caption);
         QTRY_COMPARE(placement.course().phase(), platform::PlacementCourse::Phase::Held);
@@ -132,16 +143,23 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "SKIP: Xvfb is missing (Debian package xvfb)\n");
         return 77;
     }
+    // --shadow: the manager draws shadows and reports no frames.
+    QStringList managerArguments;
+    if (argc > 1 && qstrcmp(argv[1], kShadow) == 0) {
+        managerArguments = {QString::fromLatin1(kShadow), QString::fromLatin1(kShadowWidth)};
+        std::copy(argv + 2, argv + argc, argv + 1);
+        --argc;
+    }
     const XServer server;
     if (server.display().isEmpty())
         return 1;
     qputenv("DISPLAY", server.display());
     qputenv("QT_QPA_PLATFORM", "xcb");
-    const Helper manager(QStringLiteral(LUMIRETT_TEST_WM), {});
+    const Helper manager(QStringLiteral(LUMIRETT_TEST_WM), managerArguments);
     if (!manager.ready())
         return 1;
     QApplication app(argc, argv);
-    PlacementX11Test test;
+    PlacementX11Test test(!managerArguments.isEmpty());
     return QTest::qExec(&test, argc, argv);
 }
 

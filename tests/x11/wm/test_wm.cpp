@@ -2,8 +2,10 @@
 // each window with a border of 2 px and a caption of 20 px, reports that frame only once the
 // window is mapped (never in answer to a request for it), puts the client area where a window
 // asked its frame to go, as some managers do, publishes no work area, and pushes the windows it
-// manages off a dock's strut when the dock appears. With --dock <height> it is instead a dock of
-// that height along the bottom of the screen, until it is ended.
+// manages off a dock's strut when the dock appears. With --shadow <width> it is a compositor's
+// manager instead: it reports no frames, and its frame windows have an alpha channel and a
+// translucent shadow of that width round the opaque frame the user sees. With --dock <height> it
+// is a dock of that height along the bottom of the screen, until it is ended.
 // It prints "ready" once it manages the screen (or the dock is mapped).
 #include <xcb/xcb.h>
 
@@ -23,6 +25,12 @@ constexpr int kCaption = 20;
 
 xcb_connection_t* connection = nullptr;
 xcb_screen_t* screen = nullptr;
+// The shadow round each frame, where the manager draws one; its frames' visual and colours.
+int shadow = 0;
+xcb_visualid_t argbVisual = 0;
+xcb_colormap_t argbColormap = 0;
+constexpr std::uint32_t kShadowPixel = 0x40000000;
+constexpr std::uint32_t kFramePixel = 0xFF303030;
 
 xcb_atom_t atom(const char* name)
 {
@@ -77,10 +85,10 @@ void place(xcb_window_t window, Client& client)
     if (frameBottom > room)
         client.y -= frameBottom - room;
     const std::array<std::uint32_t, 4> frame{
-        static_cast<std::uint32_t>(client.x - kBorder),
-        static_cast<std::uint32_t>(client.y - kCaption),
-        static_cast<std::uint32_t>(client.width + 2 * kBorder),
-        static_cast<std::uint32_t>(client.height + kCaption + kBorder)};
+        static_cast<std::uint32_t>(client.x - kBorder - shadow),
+        static_cast<std::uint32_t>(client.y - kCaption - shadow),
+        static_cast<std::uint32_t>(client.width + 2 * kBorder + 2 * shadow),
+        static_cast<std::uint32_t>(client.height + kCaption + kBorder + 2 * shadow)};
     xcb_configure_window(connection, client.frame,
                          XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH
                              | XCB_CONFIG_WINDOW_HEIGHT,
@@ -105,6 +113,26 @@ bool isDock(xcb_window_t window)
     return dock;
 }
 
+// Paints a frame window with an alpha channel: the shadow translucent, the frame opaque.
+void paint(const Client& client)
+{
+    if (shadow == 0)
+        return;
+    const xcb_gcontext_t gc = xcb_generate_id(connection);
+    xcb_create_gc(connection, gc, client.frame, XCB_GC_FOREGROUND, &kShadowPixel);
+    const xcb_rectangle_t whole{
+        0, 0, static_cast<std::uint16_t>(client.width + 2 * kBorder + 2 * shadow),
+        static_cast<std::uint16_t>(client.height + kCaption + kBorder + 2 * shadow)};
+    xcb_poly_fill_rectangle(connection, client.frame, gc, 1, &whole);
+    xcb_change_gc(connection, gc, XCB_GC_FOREGROUND, &kFramePixel);
+    const xcb_rectangle_t visible{static_cast<std::int16_t>(shadow),
+                                  static_cast<std::int16_t>(shadow),
+                                  static_cast<std::uint16_t>(client.width + 2 * kBorder),
+                                  static_cast<std::uint16_t>(client.height + kCaption + kBorder)};
+    xcb_poly_fill_rectangle(connection, client.frame, gc, 1, &visible);
+    xcb_free_gc(connection, gc);
+}
+
 void manage(xcb_window_t window)
 {
     xcb_get_geometry_reply_t* geometry =
@@ -119,24 +147,39 @@ void manage(xcb_window_t window)
     client.height = geometry->height;
     std::free(geometry);
     client.frame = xcb_generate_id(connection);
-    const std::uint32_t frameEvents =
-        XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
-    const std::array<std::uint32_t, 2> values{screen->black_pixel, frameEvents};
-    xcb_create_window(connection, XCB_COPY_FROM_PARENT, client.frame, screen->root,
-                      static_cast<std::int16_t>(client.x - kBorder),
-                      static_cast<std::int16_t>(client.y - kCaption),
-                      static_cast<std::uint16_t>(client.width + 2 * kBorder),
-                      static_cast<std::uint16_t>(client.height + kCaption + kBorder), 0,
-                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
-                      XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK, values.data());
-    xcb_reparent_window(connection, window, client.frame, kBorder, kCaption);
+    const std::uint32_t frameEvents = XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT
+                                      | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY
+                                      | XCB_EVENT_MASK_EXPOSURE;
+    const auto x = static_cast<std::int16_t>(client.x - kBorder - shadow);
+    const auto y = static_cast<std::int16_t>(client.y - kCaption - shadow);
+    const auto width = static_cast<std::uint16_t>(client.width + 2 * kBorder + 2 * shadow);
+    const auto height = static_cast<std::uint16_t>(client.height + kCaption + kBorder + 2 * shadow);
+    if (shadow > 0) {
+        const std::array<std::uint32_t, 4> values{kShadowPixel, 0, frameEvents, argbColormap};
+        xcb_create_window(connection, 32, client.frame, screen->root, x, y, width, height, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, argbVisual,
+                          XCB_CW_BACK_PIXEL | XCB_CW_BORDER_PIXEL | XCB_CW_EVENT_MASK
+                              | XCB_CW_COLORMAP,
+                          values.data());
+    } else {
+        const std::array<std::uint32_t, 2> values{screen->black_pixel, frameEvents};
+        xcb_create_window(connection, XCB_COPY_FROM_PARENT, client.frame, screen->root, x, y, width,
+                          height, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
+                          XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK, values.data());
+    }
+    xcb_reparent_window(connection, window, client.frame,
+                        static_cast<std::int16_t>(kBorder + shadow),
+                        static_cast<std::int16_t>(kCaption + shadow));
     place(window, client);
     xcb_map_window(connection, window);
     xcb_map_subwindows(connection, client.frame);
     xcb_map_window(connection, client.frame);
-    // The frame, reported only now that the window is mapped.
-    const std::array<std::uint32_t, 4> extents{kBorder, kBorder, kCaption, kBorder};
-    setCardinals(window, atom("_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL, extents.data(), 4);
+    paint(client);
+    // The frame, reported only now that the window is mapped, by a manager that reports frames.
+    if (shadow == 0) {
+        const std::array<std::uint32_t, 4> extents{kBorder, kBorder, kCaption, kBorder};
+        setCardinals(window, atom("_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL, extents.data(), 4);
+    }
     clients[window] = client;
 }
 
@@ -185,6 +228,27 @@ void configureRequest(const xcb_configure_request_event_t& request)
     place(request.window, client);
 }
 
+// A visual with an alpha channel for the frames, and a colour map of it.
+bool findArgbVisual()
+{
+    for (auto depths = xcb_screen_allowed_depths_iterator(screen); depths.rem;
+         xcb_depth_next(&depths)) {
+        if (depths.data->depth != 32)
+            continue;
+        for (auto visuals = xcb_depth_visuals_iterator(depths.data); visuals.rem;
+             xcb_visualtype_next(&visuals))
+            if (visuals.data->_class == XCB_VISUAL_CLASS_TRUE_COLOR) {
+                argbVisual = visuals.data->visual_id;
+                argbColormap = xcb_generate_id(connection);
+                xcb_create_colormap(connection, XCB_COLORMAP_ALLOC_NONE, argbColormap, screen->root,
+                                    argbVisual);
+                return true;
+            }
+    }
+    std::fprintf(stderr, "test_wm: no visual with an alpha channel\n");
+    return false;
+}
+
 int runManager()
 {
     const std::uint32_t events =
@@ -202,10 +266,10 @@ int runManager()
                       XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
     setCardinals(screen->root, atom("_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW, &check, 1);
     setCardinals(check, atom("_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW, &check, 1);
-    const std::array<xcb_atom_t, 3> supported{atom("_NET_SUPPORTED"), atom("_NET_FRAME_EXTENTS"),
-                                              atom("_NET_WM_STRUT_PARTIAL")};
+    const std::array<xcb_atom_t, 3> supported{atom("_NET_SUPPORTED"), atom("_NET_WM_STRUT_PARTIAL"),
+                                              atom("_NET_FRAME_EXTENTS")};
     setCardinals(screen->root, atom("_NET_SUPPORTED"), XCB_ATOM_ATOM, supported.data(),
-                 supported.size());
+                 shadow > 0 ? 2 : 3);
     xcb_flush(connection);
     std::printf("ready\n");
     std::fflush(stdout);
@@ -219,6 +283,11 @@ int runManager()
                 manage(window);
             break;
         }
+        case XCB_EXPOSE:
+            for (const auto& [window, client] : clients)
+                if (client.frame == reinterpret_cast<xcb_expose_event_t*>(event)->window)
+                    paint(client);
+            break;
         case XCB_CONFIGURE_REQUEST:
             configureRequest(*reinterpret_cast<xcb_configure_request_event_t*>(event));
             break;
@@ -282,5 +351,10 @@ int main(int argc, char** argv)
     screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
     if (argc == 3 && std::string(argv[1]) == "--dock")
         return runDock(std::atoi(argv[2]));
+    if (argc == 3 && std::string(argv[1]) == "--shadow") {
+        shadow = std::atoi(argv[2]);
+        if (!findArgbVisual())
+            return 1;
+    }
     return runManager();
 }
