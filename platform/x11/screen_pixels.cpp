@@ -225,7 +225,9 @@ std::optional<ScreenPixels> screenPixels(const QString& name)
 QObject* watchDocks(QObject& parent, std::function<void()> changed)
 {
     xcb_connection_t* const connection = x11::connection();
-    if (!connection)
+    // A manager that publishes a work area tells its changes itself (Qt follows them); the events
+    // of every window below the root are asked for only where it publishes none.
+    if (!connection || workArea(connection, rootWindow(connection)))
         return nullptr;
     return new DockWatch(parent, connection, std::move(changed));
 }

@@ -23,9 +23,9 @@ struct ScreenPixels {
 // root window.
 std::optional<ScreenPixels> screenPixels(const QString& name);
 
-// Calls `changed` (from the event loop) whenever a window below the root is mapped, unmapped,
-// moved or resized, which may change the room the docks leave; an object owned by `parent`, or
-// nothing off X11.
+// Where the window manager publishes no work area: calls `changed` (from the event loop) whenever
+// a window below the root is mapped, unmapped, moved or resized, which may change the room the
+// docks leave; an object owned by `parent`. Nothing off X11 or where a work area is published.
 QObject* watchDocks(QObject& parent, std::function<void()> changed);
 
 } // namespace platform::x11
