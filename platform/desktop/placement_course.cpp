@@ -84,7 +84,12 @@ PlacementCourse::Step PlacementCourse::frameReported(const QMargins& frame)
             return answer(m_seen);
         }
         [[fallthrough]];
-    default: return changed ? request() : Step{};
+    default:
+        // A frame measured round a window held at its place may be a view of the frame while its
+        // manager draws it anew: it counts from the next command or change of the free room.
+        if (m_phase == Phase::Held && m_source == FrameSource::Measured)
+            return {};
+        return changed ? request() : Step{};
     }
 }
 

@@ -350,6 +350,16 @@ private Q_SLOTS:
                       placeTopLeft(move(topLeftClient(kCaption) - caption)),
                       moved(topLeftClient(kCaption))}
             << Phase::Held;
+        QTest::newRow("measured: another view of the frame while held")
+            << FrameSource::Measured
+            << Script{place(move(unframed)),
+                      made(unframed),
+                      frame(kCaption, move(framed)),
+                      mapped(framed, kAskWherePut),
+                      moved(framed),
+                      frame(QMargins(38, 59, 38, 38)),
+                      moved(framed)}
+            << Phase::Held;
         QTest::newRow("measured: the user moves the window")
             << FrameSource::Measured
             << Script{place(move(unframed)), frame(kCaption, move(framed)),
