@@ -7,12 +7,13 @@
 #include "app/tform1.h"
 #include "platform/system/system.h"
 
-// Each corner is computed for the frame the window has, and again for each frame the window
-// manager tells of, until the window is moved otherwise; the screen is read each time.
+// Each corner is the corner of the primary screen's free room (what the desktop's panels leave),
+// computed for the frame the window has and again for each frame the window manager tells of and
+// each change of that room, until the window is moved otherwise; the screen is read each time.
 void TForm1::Obenlinks1Click(QObject* /*Sender*/)
 {
     m_placement.place(
-        [this](const QMargins& /*frame*/) { return primaryScreen().area().geometry.topLeft(); });
+        [this](const QMargins& /*frame*/) { return primaryScreen().area().available.topLeft(); });
 }
 
 void TForm1::Untenrechts1Click(QObject* /*Sender*/)

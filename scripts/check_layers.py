@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Fails where the source tree breaks its layers: a file that includes a header of a layer above
-its own, a file outside platform/x11/ that includes xcb, or any file that includes one of Qt's
+its own, a file outside platform/x11/ that includes xcb (but the window manager the tests run, which
+plays the X server's other side), or any file that includes one of Qt's
 private headers. Names each such include with its file and line.
 
 The layers, lowest first (a layer may include its own headers and those of the layers below):
@@ -31,6 +32,9 @@ LAYERS = [
 ]
 ABOVE_ALL = ["tests", "bench", "fuzz"]
 X11_FOLDER = "platform/x11/"
+# The test's own window manager talks to the X server as a manager does; nothing of the program
+# includes it.
+TEST_WINDOW_MANAGER = "tests/x11/wm/"
 SOURCES = (".cpp", ".h")
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
@@ -70,7 +74,7 @@ def problems(root):
                 continue
             quote, header = match.groups()
             where = f"{relative}:{number}: {line.strip()}"
-            if header.startswith("xcb/") and not relative.startswith(X11_FOLDER):
+            if header.startswith("xcb/") and not relative.startswith((X11_FOLDER, TEST_WINDOW_MANAGER)):
                 yield f"{where}: xcb outside {X11_FOLDER}"
             if quote == "<" and PRIVATE_QT.search(header):
                 yield f"{where}: a private Qt header"

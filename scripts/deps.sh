@@ -9,7 +9,7 @@ run_packages=(
     cmake g++ make pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-tools-dev-tools qt6-translations-l10n
     qt6-qpa-plugins
-    libgl-dev libxcb1-dev libxcb-randr0-dev fonts-liberation2 fonts-dejavu-core
+    libgl-dev libxcb1-dev libxcb-randr0-dev libxcb-shape0-dev fonts-liberation2 fonts-dejavu-core
 )
 test_packages=(
     xvfb xauth openbox xdotool wmctrl x11-utils x11-xserver-utils imagemagick python3

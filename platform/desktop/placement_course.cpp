@@ -11,6 +11,13 @@ QPoint topLeftOf(const QMargins& margins)
     return {margins.left(), margins.top()};
 }
 
+// Within a window pixel: where the manager places by the frame in device pixels, the client area
+// may land half a window pixel off at a scale above 1.
+bool near(QPoint a, QPoint b)
+{
+    return qAbs(a.x() - b.x()) <= 1 && qAbs(a.y() - b.y()) <= 1;
+}
+
 } // namespace
 
 QMargins frameInWindowCoordinates(const QMargins& pixels, qreal scale)
@@ -19,10 +26,12 @@ QMargins frameInWindowCoordinates(const QMargins& pixels, qreal scale)
             qRound(pixels.right() / scale), qRound(pixels.bottom() / scale)};
 }
 
-std::optional<QPoint> placementOffset(QPoint madeAt, QPoint clientAt, const QMargins& frame)
+std::optional<QPoint> placementOffset(QPoint asked, QPoint clientAt, const QMargins& frame)
 {
-    const QPoint offset = clientAt - madeAt;
-    if (offset.x() < 0 || offset.y() < 0 || offset.x() > frame.left() || offset.y() > frame.top())
+    const QPoint offset = clientAt - asked;
+    const int width = std::max(frame.left(), frame.right());
+    const int height = std::max(frame.top(), frame.bottom());
+    if (qAbs(offset.x()) > width || qAbs(offset.y()) > height)
         return std::nullopt;
     return offset;
 }
@@ -31,29 +40,17 @@ void PlacementCourse::learnFrom(const PlacementCourse& other)
 {
     if (other.m_source != m_source)
         return;
-    if (!m_frameKnown)
+    if (!m_frameConfirmed)
         m_frame = other.m_frame;
-    m_offsetGuess = other.offset();
+    m_offset = other.m_offset;
+    m_movesIgnored = other.m_movesIgnored;
 }
 
 PlacementCourse::Step PlacementCourse::place(Target target)
 {
     m_target = std::move(target);
-    m_holding = true;
     m_asked.clear();
-    return step();
-}
-
-PlacementCourse::Step PlacementCourse::frameKnown(const QMargins& frame, bool mapped)
-{
-    m_frame = frame;
-    m_frameKnown = true;
-    if (!m_holding || frame == m_placedWith)
-        return {};
-    // A mapped window is made anew only once it is known where its manager puts it.
-    if (m_source == FrameSource::Measured && mapped && !m_offset)
-        return {};
-    return step();
+    return request();
 }
 
 void PlacementCourse::made(QPoint client)
@@ -61,68 +58,224 @@ void PlacementCourse::made(QPoint client)
     m_madeAt = client;
 }
 
-PlacementCourse::Step PlacementCourse::seenAt(QPoint client)
+PlacementCourse::Step PlacementCourse::aboutToMap()
 {
-    if (!m_holding)
-        return {};
-    if (m_source != FrameSource::Measured) {
-        // Put with a frame the manager has not confirmed, the window may be moved by the manager
-        // to fit what the frame really is; the program puts it again once the frame is told.
-        // Otherwise a move is the manager following what the program asked, or someone else
-        // moving the window.
-        if (m_frameKnown && m_frame == m_placedWith && !asked(client)) {
-            m_holding = false;
-            return {};
-        }
-        // Where the program put it, and the target now somewhere else: the window's size in window
-        // coordinates changed with the screen it came to (a screen of another scale).
-        if (asked(client) && !asked(wantedClient()))
-            return step();
-        return {};
-    }
-    if (!m_offset && m_madeAt) {
-        m_offset = placementOffset(*m_madeAt, client, m_frame);
-        if (!m_offset)
-            return {};
-    }
-    // Made with a frame or an offset that turned out otherwise: made anew where it lands right.
-    // Made with what is known, and elsewhere all the same: the manager or the user put it there,
-    // or the X server's view of it is not the manager's yet; it stays.
-    if (client != wantedClient() && (m_frame != m_placedWith || offset() != m_offsetPlacedWith))
-        return step();
+    if (m_source == FrameSource::Reported && !m_frameConfirmed)
+        return {Step::Kind::RequestFrameExtents, {}};
     return {};
 }
 
-PlacementCourse::Step PlacementCourse::screenChanged(const QRect& outer, const QRect& available)
+PlacementCourse::Step PlacementCourse::frameReported(const QMargins& frame)
 {
-    if (!m_target || available.contains(outer))
-        return {};
-    return place(m_target);
+    const bool changed = frame != m_frame;
+    const bool confirmed = !m_frameConfirmed;
+    m_frame = frame;
+    m_frameConfirmed = true;
+    switch (m_phase) {
+    case Phase::Unplaced:
+    case Phase::MovedByUser:
+    // Measured round a window just mapped: where it lands is compared with the target for it.
+    case Phase::AwaitingWherePut:
+    case Phase::MadeAnew: return {};
+    case Phase::Placed:
+        // Mapped and put for the frame it turns out to have: where the manager put it is known.
+        if (!changed && confirmed && m_mapped && m_source != FrameSource::Measured) {
+            m_phase = Phase::FrameConfirmed;
+            return answer(m_seen);
+        }
+        [[fallthrough]];
+    default:
+        // A frame measured round a window held at its place may be a view of the frame while its
+        // manager draws it anew: it counts from the next command or change of the free room.
+        if (m_phase == Phase::Held && m_source == FrameSource::Measured)
+            return {};
+        return changed ? request() : Step{};
+    }
 }
 
-bool PlacementCourse::asked(QPoint client) const
+PlacementCourse::Step PlacementCourse::mapped(QPoint client)
 {
-    // Within a window pixel: where the manager places by the frame in device pixels, the client
-    // area may land half a window pixel off at a scale above 1.
-    return std::any_of(m_asked.begin(), m_asked.end(), [client](QPoint asked) {
-        return qAbs(asked.x() - client.x()) <= 1 && qAbs(asked.y() - client.y()) <= 1;
-    });
+    m_mapped = true;
+    m_seen = client;
+    if (m_phase == Phase::Unplaced || m_phase == Phase::MovedByUser)
+        return {};
+    if (m_source == FrameSource::Measured) {
+        // What the X server shows of a window just mapped may be the compositor's first view of
+        // it: where it really is comes in answer to asking.
+        if (m_phase != Phase::MadeAnew)
+            m_phase = Phase::AwaitingWherePut;
+        return {Step::Kind::AskWherePut, {}};
+    }
+    if (!m_frameConfirmed)
+        return {};
+    m_phase = Phase::FrameConfirmed;
+    return answer(client);
+}
+
+void PlacementCourse::unmapped()
+{
+    m_mapped = false;
+}
+
+PlacementCourse::Step PlacementCourse::movedTo(QPoint client)
+{
+    // Before the window is mapped no one but the program moves it: a move on the way is the
+    // manager's passing view while it takes the window on.
+    if (!m_mapped)
+        return {};
+    m_seen = client;
+    switch (m_phase) {
+    case Phase::Unplaced:
+    case Phase::Placed:
+    case Phase::MovedByUser: return {};
+    case Phase::FrameConfirmed:
+    case Phase::AwaitingWherePut:
+    case Phase::MadeAnew: return answer(client);
+    case Phase::Corrected: return afterCorrection(client);
+    case Phase::Held:
+        if (near(client, wantedClient()) || near(client, m_heldAt))
+            return {};
+        // The manager following a request the program no longer wants, exactly where it was
+        // asked to (or the target moved with a change of the window's scale): the manager puts
+        // the window where asked, and it is put at the target again.
+        if (askedBefore(client)) {
+            m_offset = QPoint();
+            return request();
+        }
+        m_phase = Phase::MovedByUser;
+        return {};
+    }
+    return {};
+}
+
+PlacementCourse::Step PlacementCourse::freeRoomChanged(const QRect& outer, const QRect& available)
+{
+    switch (m_phase) {
+    case Phase::Unplaced: return {};
+    case Phase::MovedByUser: {
+        // Where the program had held it: a window the manager pushed away from there when a
+        // panel came still overlaps it, one the user moved elsewhere does not.
+        const QPoint client = outer.topLeft() + topLeftOf(m_frame);
+        const QRect held = outer.translated(m_heldAt - client);
+        const bool pushed = !available.contains(held) && outer.intersects(held);
+        if (!available.contains(outer) || pushed)
+            return place(m_target);
+        return {};
+    }
+    case Phase::Held:
+        if (m_mapped && near(outer.topLeft() + topLeftOf(m_frame), wantedClient()))
+            return {};
+        return place(m_target);
+    default:
+        // On its way: the request anew for the room as it is now.
+        return place(m_target);
+    }
+}
+
+PlacementCourse::Step PlacementCourse::request()
+{
+    const QPoint client = wantedClient() - m_offset;
+    m_asked.append(client);
+    if (!m_mapped) {
+        // Made there, or moved there before the manager maps it.
+        m_phase = Phase::Placed;
+        return {Step::Kind::Move, client};
+    }
+    if (m_movesIgnored)
+        return recreate(client);
+    m_phase = m_frameConfirmed ? Phase::FrameConfirmed : Phase::Placed;
+    return {Step::Kind::Move, client};
+}
+
+PlacementCourse::Step PlacementCourse::recreate(QPoint client)
+{
+    // A compositor that places windows only when it maps them takes one made at the root's very
+    // origin for a window without a place of its own, and places it itself: made a pixel to the
+    // right of it instead.
+    if (client.isNull())
+        client.setX(1);
+    m_madeAt = client;
+    m_phase = Phase::MadeAnew;
+    m_mapped = false;
+    return {Step::Kind::Recreate, client};
+}
+
+PlacementCourse::Step PlacementCourse::answer(QPoint client)
+{
+    // A measured window just mapped lands by the place last asked for, or where a compositor
+    // that ignores moves made it.
+    const bool justMapped = m_phase == Phase::AwaitingWherePut || m_phase == Phase::MadeAnew;
+    QPoint asked = m_asked.last();
+    std::optional<QPoint> offset = placementOffset(asked, client, m_frame);
+    if (justMapped && !offset && m_madeAt) {
+        asked = *m_madeAt;
+        offset = placementOffset(asked, client, m_frame);
+    }
+    // A window just mapped seen far from where it was asked to be: the X server's view before
+    // the compositor told where it is.
+    if (justMapped && !offset)
+        return {};
+    const QPoint wanted = wantedClient();
+    if (near(client, wanted) || (m_phase == Phase::MadeAnew && offset)) {
+        if (offset)
+            m_offset = *offset;
+        return hold(client);
+    }
+    // A report of an earlier request: the answer to the latest is still to come.
+    if (!near(client, asked) && askedBefore(client))
+        return {};
+    if (offset)
+        m_offset = *offset;
+    // Once by the difference.
+    const QPoint again = asked + (wanted - client);
+    m_asked.append(again);
+    m_beforeCorrection = client;
+    if (m_movesIgnored)
+        return recreate(again);
+    m_phase = Phase::Corrected;
+    return {Step::Kind::Move, again};
+}
+
+PlacementCourse::Step PlacementCourse::hold(QPoint client)
+{
+    m_phase = Phase::Held;
+    m_heldAt = client;
+    return {};
+}
+
+PlacementCourse::Step PlacementCourse::afterCorrection(QPoint client)
+{
+    if (m_source == FrameSource::Measured && near(client, m_beforeCorrection)
+        && !near(client, wantedClient()) && m_madeAt
+        && placementOffset(*m_madeAt, client, m_frame)) {
+        // The manager told where the window is, and it did not move from where its making put
+        // it: it ignores moves of a mapped window and places one by where it was made, so the
+        // window is made anew where it lands at the target. (A manager that places windows
+        // itself, as a tiling one does, gains nothing from that: the window stays.)
+        m_movesIgnored = true;
+        const QPoint again = wantedClient() - m_offset;
+        m_asked.append(again);
+        return recreate(again);
+    }
+    // Exactly where the correction asked, and the target elsewhere: the manager puts the window
+    // where it is asked to, and what the correction went by was not its answer (a push for a
+    // panel that came meanwhile): put at the target as asked.
+    if (near(client, m_asked.last()) && !near(client, wantedClient())) {
+        m_offset = QPoint();
+        return request();
+    }
+    return hold(client);
+}
+
+bool PlacementCourse::askedBefore(QPoint client) const
+{
+    return std::any_of(m_asked.begin(), m_asked.end(),
+                       [client](QPoint asked) { return near(asked, client); });
 }
 
 QPoint PlacementCourse::wantedClient() const
 {
     return m_target(m_frame) + topLeftOf(m_frame);
-}
-
-PlacementCourse::Step PlacementCourse::step()
-{
-    m_placedWith = m_frame;
-    m_offsetPlacedWith = offset();
-    const QPoint client = wantedClient();
-    m_asked.append(client);
-    if (m_source == FrameSource::Measured)
-        return {Step::Kind::MakeAt, client - offset()};
-    return {Step::Kind::Move, client};
 }
 
 } // namespace platform

@@ -1,11 +1,10 @@
-// The course of placing one top-level window by its outer frame, as a pure function of what the
-// window manager tells: the window is put where its target says for the frame known so far, and
-// put there again when the manager tells of another frame, until something else moves it. Where
-// the manager reports no frames (a compositor's X11 window manager) the frame is measured, and
-// since such a manager honours no move of a window it has mapped, and puts a new window where it
-// was made offset by a part of its frame, the window is made anew at the place that lands it
-// where it belongs, once the frame and that offset are known. A change of the screen that leaves
-// the window partly off the area windows may take puts it back where it was last put.
+// The course of placing one top-level window by the frame the user sees, as a pure function of
+// the facts the window system tells: the window is put where its target says for the frame known
+// so far; once it is mapped and its frame is known, where the window manager really put it is
+// compared with the target and corrected once by the difference; a window the program put at its
+// target stays there when the free room changes, and a window someone else moved stays where it
+// is unless it no longer lies wholly in the free room. The window is made anew only where the
+// manager has shown that it ignores a move.
 #pragma once
 
 #include <QList>
@@ -20,23 +19,39 @@ namespace platform {
 
 // Where the frames of a window come from.
 enum class FrameSource {
-    Platform, // the display platform knows them (Qt's frame margins); moves are honoured
-    Reported, // the window manager reports them, also before mapping where it answers; moves are
-              // honoured
-    Measured, // measured from the window tree once the manager frames the window; a mapped
-              // window is never moved, only made anew
+    Platform, // the display platform knows them (Qt's frame margins)
+    Reported, // the window manager reports them (frame extents), also before mapping where it
+              // answers a request for them
+    Measured, // measured from the window tree once the manager has reparented the window; what
+              // the X server shows of a window just mapped may be a compositor's first view of
+              // it, so the manager is asked where it put the window
 };
 
 class PlacementCourse {
 public:
-    // The outer frame's top-left corner for a window framed with these margins.
+    // The visible frame's top-left corner for a window framed with these margins.
     using Target = std::function<QPoint(const QMargins& frame)>;
 
-    // What to do with the window: nothing; put its client area at `client`; make its native
-    // window at `client` (it is not mapped, or it is made anew: hidden, its native window
-    // destroyed, then shown again there).
+    enum class Phase {
+        Unplaced,         // no target yet
+        Placed,           // asked for the target; the window is not mapped with a known frame yet
+        FrameConfirmed,   // mapped with its frame known: waiting for where the manager put it
+        Corrected,        // put again once by the difference: waiting for where it is then
+        Held,             // at its target, or where the manager keeps it after the correction
+        MovedByUser,      // moved by someone else since it was held
+        AwaitingWherePut, // measured frame: mapped and framed, the manager asked where it put it
+        MadeAnew,         // the manager ignored a move: made anew, waiting for where it lands
+    };
+
+    // What to do with the window.
     struct Step {
-        enum class Kind { Nothing, Move, MakeAt };
+        enum class Kind {
+            Nothing,
+            Move,                // put the client area at `client`
+            Recreate,            // hide the window, destroy its native window, show it at `client`
+            RequestFrameExtents, // ask the manager, before mapping, for the frame it will give
+            AskWherePut,         // ask the manager where it put the window
+        };
         Kind kind = Kind::Nothing;
         QPoint client;
 
@@ -45,63 +60,82 @@ public:
 
     explicit PlacementCourse(FrameSource source) : m_source(source) {}
 
-    // Takes the frame and the offset that another window framed by the same manager has shown,
-    // until this window's own are known.
+    // Takes what another window framed by the same manager has shown (its frame, until this
+    // window's own is known; where the manager puts a window against where it was asked to; that
+    // it ignores moves).
     void learnFrom(const PlacementCourse& other);
 
-    // Puts the window at `target`, and keeps it there as its frame becomes known.
+    // The commands and the facts, each answered with the step to take.
+    // Puts the window at `target`.
     Step place(Target target);
-    // The manager reports or the tree shows this frame round the window, `mapped` or not yet.
-    Step frameKnown(const QMargins& frame, bool mapped);
-    // The window's native window was made with its client area at `client`.
+    // The native window was made with its client area at `client`.
     void made(QPoint client);
-    // The manager has the client area at `client` now.
-    Step seenAt(QPoint client);
-    // The screen changed: a window whose outer frame `outer` is not wholly inside `available` is
-    // put back where it was last put.
-    Step screenChanged(const QRect& outer, const QRect& available);
+    // The window is shown and about to be mapped.
+    Step aboutToMap();
+    // The manager reports, or the window tree shows, this frame round the window.
+    Step frameReported(const QMargins& frame);
+    // The window was mapped, its client area at `client` as the X server has it.
+    Step mapped(QPoint client);
+    // The window was unmapped (hidden, or its native window destroyed).
+    void unmapped();
+    // The window's client area is at `client` now (a configure notification of it or its frame).
+    Step movedTo(QPoint client);
+    // The screen or its panels changed: `outer` is the window's visible frame now, `available`
+    // the free room of the primary screen.
+    Step freeRoomChanged(const QRect& outer, const QRect& available);
 
-    // Whether the window is still where it was put, or on its way there: until a move by someone
-    // else where moves are honoured; where the window is made anew, until it is put elsewhere.
-    bool holding() const { return m_holding; }
+    Phase phase() const { return m_phase; }
+    // Whether the window is where the program put it or on its way there.
+    bool holding() const { return m_phase != Phase::Unplaced && m_phase != Phase::MovedByUser; }
     // The frame known, or the best guess at it.
     QMargins frame() const { return m_frame; }
     // Whether the window manager (or the window tree) has told the frame.
-    bool frameConfirmed() const { return m_frameKnown; }
+    bool frameConfirmed() const { return m_frameConfirmed; }
     FrameSource source() const { return m_source; }
+    // How far from where it was asked to the manager puts a window's client area, as learnt.
+    QPoint offset() const { return m_offset; }
+    // Whether the manager was seen to ignore a move of a mapped window.
+    bool movesIgnored() const { return m_movesIgnored; }
 
 private:
-    Step step();
-    bool asked(QPoint client) const;
+    Step request();
+    Step recreate(QPoint client);
+    Step answer(QPoint client);
+    Step hold(QPoint client);
+    Step afterCorrection(QPoint client);
     QPoint wantedClient() const;
-    QPoint offset() const { return m_offset.value_or(m_offsetGuess); }
+    bool askedBefore(QPoint client) const;
 
     FrameSource m_source;
+    Phase m_phase = Phase::Unplaced;
     Target m_target;
-    bool m_holding = false;
     QMargins m_frame;
-    bool m_frameKnown = false;
-    // The frame and, where the window is made anew, the offset the last step was worked out with.
-    QMargins m_placedWith;
-    QPoint m_offsetPlacedWith;
-    // The client positions asked for since the window was last put: a report of one of them is
-    // the manager following the program, not someone moving the window.
+    bool m_frameConfirmed = false;
+    bool m_mapped = false;
+    bool m_movesIgnored = false;
+    QPoint m_offset;
+    // The client positions asked for since the window was last put, the latest last: a report of
+    // an earlier one is the manager following a request the program made before.
     QList<QPoint> m_asked;
-    // Where the native window was made, and how far from there a manager that measures its frames
-    // puts the client area.
+    // Where the native window was last made: a compositor that ignores moves maps a window by
+    // where it was made, whatever was asked after.
     std::optional<QPoint> m_madeAt;
-    std::optional<QPoint> m_offset;
-    QPoint m_offsetGuess;
+    // Where the client area was last seen since the window was mapped.
+    QPoint m_seen;
+    // Where the client area was before the correction.
+    QPoint m_beforeCorrection;
+    // Where the client area was when the window was last held at its target.
+    QPoint m_heldAt;
 };
 
 // A frame the window manager tells in device pixels, in window coordinates, rounded as Qt rounds
 // the frame margins it gives.
 QMargins frameInWindowCoordinates(const QMargins& pixels, qreal scale);
 
-// How far from where a window was made its manager put the client area: plausible only between
-// a client placed exactly (no offset) and a frame placed where the window was made (the frame's
-// left and top margins); anything else is a view of the window before the manager has told where
-// it really is, and nothing is learnt from it.
-std::optional<QPoint> placementOffset(QPoint madeAt, QPoint clientAt, const QMargins& frame);
+// How far from where it was asked to a manager put the client area, where that is plausible:
+// within the frame's width on each side (a manager that puts the frame, or the client, where the
+// other was asked to); anything else is the manager's or the X server's passing view of the
+// window, and nothing is learnt from it.
+std::optional<QPoint> placementOffset(QPoint asked, QPoint clientAt, const QMargins& frame);
 
 } // namespace platform

@@ -78,6 +78,16 @@ PrimaryScreen::PrimaryScreen()
     });
     // The primary screen gone, before Qt names another one.
     connect(app, &QGuiApplication::screenRemoved, this, [this] { Q_EMIT changed(); });
+    // A dock that comes, goes or changes its size under a window manager that publishes no work
+    // area: Qt tells nothing of it.
+    m_roomSeen = area().available;
+    x11::watchDocks(*this, [this] {
+        const QRect room = area().available;
+        if (room == m_roomSeen)
+            return;
+        m_roomSeen = room;
+        Q_EMIT changed();
+    });
 }
 
 void PrimaryScreen::follow(QScreen* primary)

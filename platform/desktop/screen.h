@@ -69,6 +69,8 @@ private:
     void follow(QScreen* primary);
 
     QPointer<QScreen> m_followed;
+    // The free room when the docks last changed.
+    QRect m_roomSeen;
 };
 
 } // namespace platform

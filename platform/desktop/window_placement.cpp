@@ -4,6 +4,7 @@
 #include "platform/x11/frames.h"
 
 #include <QEvent>
+#include <QGuiApplication>
 #include <QScopedValueRollback>
 #include <QScreen>
 #include <QWidget>
@@ -35,8 +36,11 @@ FrameSource sourceOf(x11::FrameReports reports)
 
 } // namespace
 
-WindowPlacement::WindowPlacement(QWidget& window, const Screen& screen)
-    : m_window(window), m_course(currentSource())
+WindowPlacement::WindowPlacement(QWidget& window, const Screen& screen, FramesFactory frames)
+    : m_window(window),
+      m_framesFactory(frames ? std::move(frames)
+                             : FramesFactory([](QWindow& w) { return x11::watchFrames(w); })),
+      m_course(FrameSource::Platform)
 {
     m_window.installEventFilter(this);
     followScreen(screen);
@@ -50,182 +54,190 @@ void WindowPlacement::followScreen(const Screen& screen)
     connect(m_screen, &Screen::changed, this, [this] { screenChanged(); });
 }
 
-FrameSource WindowPlacement::currentSource() const
-{
-    return sourceOf(x11::frameReports());
-}
-
 void WindowPlacement::place(Target target)
 {
-    followSource();
+    followSource(sourceNow());
     m_target = target;
     apply(m_course.place(std::move(target)));
 }
 
-bool WindowPlacement::followSource()
-{
-    // A window manager that came or went since the window was last put frames it otherwise.
-    const FrameSource source = currentSource();
-    if (source == m_course.source())
-        return false;
-    PlacementCourse course(source);
-    course.learnFrom(m_course);
-    m_course = course;
-    return true;
-}
-
 void WindowPlacement::learnFrom(const WindowPlacement& other)
 {
+    followSource(other.m_course.source());
     m_course.learnFrom(other.m_course);
 }
 
-void WindowPlacement::followWindowSystem()
+FrameSource WindowPlacement::sourceNow() const
+{
+    return m_frames ? sourceOf(m_frames->reports()) : m_course.source();
+}
+
+void WindowPlacement::followSource(FrameSource source)
+{
+    if (source == m_course.source())
+        return;
+    PlacementCourse course(source);
+    course.learnFrom(m_course);
+    m_course = course;
+    if (m_target)
+        apply(m_course.place(m_target));
+}
+
+void WindowPlacement::watchFrames()
 {
     QWindow* handle = m_window.windowHandle();
-    if (!handle || m_frameEvents)
+    if (!handle || m_frames)
         return;
-    m_frameEvents = new x11::FrameEvents(*handle);
-    connect(m_frameEvents, &x11::FrameEvents::changed, this, [this] { frameEvent(); });
+    m_frames = m_framesFactory(*handle);
+    connect(m_frames, &x11::WindowFrames::mapped, this, [this] { mapped(); });
+    connect(m_frames, &x11::WindowFrames::unmapped, this, [this] { m_course.unmapped(); });
+    connect(m_frames, &x11::WindowFrames::frameExtentsChanged, this,
+            [this] { frameExtentsChanged(); });
+    connect(m_frames, &x11::WindowFrames::reparented, this, [this] { measuredFrame(); });
+    connect(m_frames, &x11::WindowFrames::configured, this, [this] { configured(); });
+    followSource(sourceNow());
 }
 
 bool WindowPlacement::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched != &m_window)
+    if (watched != &m_window || m_recreating)
         return false;
     switch (event->type()) {
     case QEvent::WinIdChange:
-        // The native window is made where the window stands now.
+        watchFrames();
         m_course.made(m_window.geometry().topLeft());
-        followWindowSystem();
         break;
     case QEvent::Show:
-        // Made and not mapped yet: the moment to ask for the frame.
-        if (!event->spontaneous() && m_window.windowHandle()) {
-            followWindowSystem();
-            if (m_course.source() == FrameSource::Reported)
-                x11::askForFrame(*m_window.windowHandle());
-        }
-        platformFrame();
+        // Made and not mapped yet; a spontaneous showing is the window back from its icon.
+        if (!event->spontaneous())
+            shown();
         break;
-    case QEvent::Move:
-        platformFrame();
-        moved();
-        break;
+    case QEvent::Move: moved(); break;
     default: break;
     }
     return false;
 }
 
-void WindowPlacement::platformFrame()
+void WindowPlacement::shown()
 {
-    // The display platform tells of no change of a frame; the frame is looked at whenever the
-    // window shows or moves.
+    watchFrames();
+    apply(m_course.aboutToMap());
+    // The display platform tells of no mapping or change of a frame: the frame is looked at
+    // whenever the window shows or moves.
     const QWindow* handle = m_window.windowHandle();
-    if (m_applying || m_course.source() != FrameSource::Platform || !handle || !handle->handle())
+    if (m_course.source() != FrameSource::Platform || !handle || !handle->handle())
         return;
-    apply(m_course.frameKnown(handle->frameMargins(), m_window.isVisible()));
+    apply(m_course.frameReported(handle->frameMargins()));
+    apply(m_course.mapped(m_window.geometry().topLeft()));
 }
 
 void WindowPlacement::moved()
 {
-    // Before the window is mapped no one but the program moves it: a move on the way is the window
-    // manager's passing view while it takes the window on.
-    const bool mapped = m_course.source() == FrameSource::Platform
-                            ? m_window.isVisible()
-                            : m_frameEvents && m_frameEvents->mapped();
-    if (m_applying || m_course.source() == FrameSource::Measured || !mapped)
+    const QWindow* handle = m_window.windowHandle();
+    if (m_course.source() != FrameSource::Platform || !handle || !handle->handle()
+        || !m_window.isVisible())
         return;
-    apply(m_course.seenAt(m_window.geometry().topLeft()));
+    apply(m_course.frameReported(handle->frameMargins()));
+    apply(m_course.movedTo(m_window.geometry().topLeft()));
 }
 
-void WindowPlacement::frameEvent()
+void WindowPlacement::mapped()
 {
-    const QWindow* handle = m_window.windowHandle();
-    if (!handle || m_applying)
+    if (m_course.source() == FrameSource::Measured)
+        measuredFrame();
+    apply(m_course.mapped(clientNow()));
+}
+
+void WindowPlacement::configured()
+{
+    if (m_course.source() == FrameSource::Measured)
+        measuredFrame();
+    apply(m_course.movedTo(clientNow()));
+}
+
+void WindowPlacement::frameExtentsChanged()
+{
+    if (m_course.source() != FrameSource::Reported || !m_frames)
         return;
-    if (followSource() && m_target) {
-        apply(m_course.place(m_target));
+    if (const std::optional<QMargins> frame = m_frames->frameExtents())
+        apply(m_course.frameReported(frameInWindowCoordinates(*frame, m_screen->area().scale)));
+}
+
+void WindowPlacement::measuredFrame()
+{
+    if (m_course.source() != FrameSource::Measured || !m_frames)
         return;
-    }
-    // The frame in the window coordinates of the screen the window is put on; there, too, a
-    // window on another screen of another scale goes.
-    const screen::Area area = m_screen->area();
-    const qreal scale = area.scale;
-    if (m_course.source() == FrameSource::Reported) {
-        if (const std::optional<QMargins> frame = x11::reportedFrame(*handle))
-            apply(
-                m_course.frameKnown(frameInWindowCoordinates(*frame, scale), m_window.isVisible()));
-        return;
-    }
-    if (m_course.source() != FrameSource::Measured)
-        return;
-    const std::optional<x11::Framing> framing = x11::framing(*handle);
-    if (!framing)
-        return;
-    const bool mapped = m_frameEvents && m_frameEvents->mapped();
-    if (framing->framed() || mapped)
-        apply(m_course.frameKnown(frameInWindowCoordinates(framing->margins(), scale), true));
-    if (!mapped)
-        return;
-    // What the X server shows of a window just mapped may be the compositor's first view of it:
-    // where it really is comes in answer to asking.
-    if (m_askedWhere != handle->winId()) {
-        m_askedWhere = handle->winId();
-        x11::askWherePut(*handle);
-        return;
-    }
-    apply(m_course.seenAt(inWindowCoordinates(framing->client.topLeft(), area)));
+    // Unframed and not mapped: the manager has not taken the window on yet.
+    const std::optional<x11::Framing> framing = m_frames->framing();
+    if (framing && (framing->framed() || m_window.isVisible()))
+        apply(m_course.frameReported(
+            frameInWindowCoordinates(framing->margins(), m_screen->area().scale)));
+}
+
+QPoint WindowPlacement::clientNow() const
+{
+    if (m_frames)
+        if (const std::optional<x11::Framing> framing = m_frames->framing())
+            return inWindowCoordinates(framing->client.topLeft(), m_screen->area());
+    return m_window.geometry().topLeft();
 }
 
 void WindowPlacement::screenChanged()
 {
-    const QRect outer = m_window.geometry().marginsAdded(m_course.frame());
-    apply(m_course.screenChanged(outer, m_screen->area().available));
+    const QRect outer = QRect(clientNow(), m_window.size()).marginsAdded(m_course.frame());
+    apply(m_course.freeRoomChanged(outer, m_screen->area().available));
 }
 
 void WindowPlacement::apply(const PlacementCourse::Step& step)
 {
+    using Kind = PlacementCourse::Step::Kind;
     switch (step.kind) {
-    case PlacementCourse::Step::Kind::Nothing: break;
-    case PlacementCourse::Step::Kind::Move: {
-        const QSize before = m_window.size();
-        moveTo(step.client);
-        // Brought to a screen of another scale, the window has another size in window coordinates
-        // there, and the target another place.
-        if (m_window.size() != before)
-            apply(m_course.seenAt(m_window.geometry().topLeft()));
+    case Kind::Nothing: break;
+    case Kind::Move: move(step.client); break;
+    case Kind::Recreate: recreate(step.client); break;
+    case Kind::RequestFrameExtents:
+        if (m_frames)
+            m_frames->requestFrameExtents();
+        break;
+    case Kind::AskWherePut:
+        if (m_frames)
+            m_frames->askWherePut();
         break;
     }
-    case PlacementCourse::Step::Kind::MakeAt: makeAt(step.client); break;
+}
+
+void WindowPlacement::move(QPoint client)
+{
+    // One request a move, so that the manager's answer is the answer to it. Where the manager
+    // reports the frame of a window it shows, the frame itself is put: Qt puts its top-left corner
+    // in the device pixels of the frame the manager draws, where the margins in window
+    // coordinates are rounded (an odd border at a scale of 2). A hidden window is shown where the
+    // widget has it.
+    QWindow* handle = m_window.windowHandle();
+    if (m_course.source() == FrameSource::Reported && m_course.frameConfirmed() && handle
+        && handle->handle() && m_window.isVisible()) {
+        // Qt reckons the frame's device pixels on the window's screen: on the target's from now.
+        QScreen* screen = QGuiApplication::screenAt(client);
+        if (screen && screen != handle->screen())
+            handle->setScreen(screen);
+        const QMargins& frame = m_course.frame();
+        handle->setFramePosition(client - QPoint(frame.left(), frame.top()));
+        return;
     }
-}
-
-void WindowPlacement::moveTo(QPoint client)
-{
-    const QScopedValueRollback applying(m_applying, true);
     m_window.setGeometry(QRect(client, m_window.size()));
-    // Then the frame itself, where the window manager has reported it: Qt puts its top-left corner
-    // there in the device pixels of the frame the manager draws, where the margins in window
-    // coordinates are rounded (an odd border at a scale of 2).
-    if (m_course.source() == FrameSource::Reported && m_course.frameConfirmed()
-        && m_window.windowHandle())
-        m_window.windowHandle()->setFramePosition(
-            client - QPoint(m_course.frame().left(), m_course.frame().top()));
 }
 
-void WindowPlacement::makeAt(QPoint client)
+void WindowPlacement::recreate(QPoint client)
 {
-    const QScopedValueRollback applying(m_applying, true);
+    const QScopedValueRollback recreating(m_recreating, true);
     const QRect geometry(client, m_window.size());
     QWindow* handle = m_window.windowHandle();
-    if (!handle || !handle->handle()) {
-        // Not made yet: made there.
+    // Not made yet: made there. A modal window is being waited for, and hiding it would end the
+    // wait: it stays.
+    if (!handle || !handle->handle() || (m_window.isModal() && m_window.isVisible())) {
         m_window.setGeometry(geometry);
         return;
     }
-    // A modal window is being waited for, and hiding it would end the wait: it stays.
-    if (m_window.isModal() && m_window.isVisible())
-        return;
     const bool shown = m_window.isVisible();
     if (shown)
         m_window.hide();

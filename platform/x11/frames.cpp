@@ -1,5 +1,7 @@
 #include "platform/x11/frames.h"
 
+#include "platform/x11/no_frames.h"
+#include "platform/x11/visible_frame.h"
 #include "platform/x11/xcb_connection.h"
 
 #include <QAbstractNativeEventFilter>
@@ -46,204 +48,179 @@ std::optional<xcb_window_t> outermost(xcb_connection_t* connection, xcb_window_t
     }
 }
 
-} // namespace
-
-FrameReports frameReports()
-{
-    xcb_connection_t* const connection = x11::connection();
-    if (!connection)
-        return FrameReports::None;
-    return managerSupports(connection, kFrameExtents) ? FrameReports::Reported
-                                                      : FrameReports::Unreported;
-}
-
-bool askForFrame(const QWindow& window)
-{
-    xcb_connection_t* const connection = x11::connection();
-    const xcb_window_t id = windowOf(window);
-    if (!connection || id == XCB_WINDOW_NONE || !managerSupports(connection, kRequestFrameExtents))
-        return false;
-    xcb_client_message_event_t request{};
-    request.response_type = XCB_CLIENT_MESSAGE;
-    request.format = 32;
-    request.window = id;
-    request.type = atom(connection, kRequestFrameExtents, false);
-    const xcb_window_t root = rootWindow(connection);
-    xcb_send_event(connection, 0, root,
-                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                   reinterpret_cast<const char*>(&request));
-    xcb_flush(connection);
-    return true;
-}
-
-std::optional<QMargins> reportedFrame(const QWindow& window)
-{
-    xcb_connection_t* const connection = x11::connection();
-    const xcb_window_t id = windowOf(window);
-    if (!connection || id == XCB_WINDOW_NONE)
-        return std::nullopt;
-    const xcb_atom_t extents = atom(connection, kFrameExtents, true);
-    if (extents == XCB_ATOM_NONE)
-        return std::nullopt;
-    const Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
-        connection, xcb_get_property(connection, 0, id, extents, XCB_ATOM_CARDINAL, 0, 4),
-        nullptr));
-    if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) != 16)
-        return std::nullopt;
-    // Left, right, top, bottom.
-    const auto* sides = static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
-    return QMargins(static_cast<int>(sides[0]), static_cast<int>(sides[2]),
-                    static_cast<int>(sides[1]), static_cast<int>(sides[3]));
-}
-
-std::optional<Framing> framing(const QWindow& window)
-{
-    xcb_connection_t* const connection = x11::connection();
-    const xcb_window_t client = windowOf(window);
-    if (!connection || client == XCB_WINDOW_NONE)
-        return std::nullopt;
-    const xcb_window_t root = rootWindow(connection);
-    const std::optional<xcb_window_t> frame = outermost(connection, client);
-    if (!frame)
-        return std::nullopt;
-    const std::optional<QRect> clientRect = outerRect(connection, client, root);
-    const std::optional<QRect> frameRect = outerRect(connection, *frame, root);
-    if (!clientRect || !frameRect)
-        return std::nullopt;
-    return Framing{*clientRect, *frameRect};
-}
-
-void askWherePut(const QWindow& window)
-{
-    xcb_connection_t* const connection = x11::connection();
-    const xcb_window_t id = windowOf(window);
-    if (!connection || id == XCB_WINDOW_NONE)
-        return;
-    // Where the program last put the window, in device pixels (each screen's corner is where they
-    // meet window coordinates), so that a manager that honours the request keeps it there.
-    const QPoint origin = window.screen() ? window.screen()->geometry().topLeft() : QPoint();
-    const QPoint at = origin + (window.position() - origin) * window.devicePixelRatio();
-    const std::array<std::uint32_t, 2> position{static_cast<std::uint32_t>(at.x()),
-                                                static_cast<std::uint32_t>(at.y())};
-    xcb_configure_window(connection, id, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y,
-                         position.data());
-    xcb_flush(connection);
-}
-
-// Sees the X events of one window and of the frame its window manager puts it in.
-class FrameEvents::Filter : public QAbstractNativeEventFilter {
+// Sees the X events of one window and of the frame window its manager puts it in.
+class X11Frames final : public WindowFrames, private QAbstractNativeEventFilter {
 public:
-    Filter(FrameEvents& events, QWindow& window) : m_events(events), m_window(&window)
+    X11Frames(QWindow& window, xcb_connection_t* connection)
+        : m_window(&window), m_connection(connection),
+          m_extents(atom(connection, kFrameExtents, false))
     {
-        if (xcb_connection_t* const connection = x11::connection())
-            m_extents = atom(connection, kFrameExtents, false);
+        setParent(&window);
         QCoreApplication::instance()->installNativeEventFilter(this);
     }
-    ~Filter() override
+    ~X11Frames() override
     {
         if (QCoreApplication* app = QCoreApplication::instance())
             app->removeNativeEventFilter(this);
     }
-    Filter(const Filter&) = delete;
-    Filter& operator=(const Filter&) = delete;
+    X11Frames(const X11Frames&) = delete;
+    X11Frames& operator=(const X11Frames&) = delete;
+
+    FrameReports reports() const override
+    {
+        return managerSupports(m_connection, kFrameExtents) ? FrameReports::Reported
+                                                            : FrameReports::Unreported;
+    }
+
+    void requestFrameExtents() override
+    {
+        const xcb_window_t id = own();
+        if (id == XCB_WINDOW_NONE || !managerSupports(m_connection, kRequestFrameExtents))
+            return;
+        xcb_client_message_event_t request{};
+        request.response_type = XCB_CLIENT_MESSAGE;
+        request.format = 32;
+        request.window = id;
+        request.type = atom(m_connection, kRequestFrameExtents, false);
+        xcb_send_event(m_connection, 0, rootWindow(m_connection),
+                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char*>(&request));
+        xcb_flush(m_connection);
+    }
+
+    void askWherePut() override
+    {
+        const xcb_window_t id = own();
+        if (id == XCB_WINDOW_NONE)
+            return;
+        // Where the program last put the window, in device pixels (each screen's corner is where
+        // they meet window coordinates), so that a manager that honours the request keeps it
+        // there.
+        const QWindow& window = *m_window;
+        const QPoint origin = window.screen() ? window.screen()->geometry().topLeft() : QPoint();
+        const QPoint at = origin + (window.position() - origin) * window.devicePixelRatio();
+        const std::array<std::uint32_t, 2> position{static_cast<std::uint32_t>(at.x()),
+                                                    static_cast<std::uint32_t>(at.y())};
+        xcb_configure_window(m_connection, id, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y,
+                             position.data());
+        xcb_flush(m_connection);
+    }
+
+    std::optional<QMargins> frameExtents() const override
+    {
+        const xcb_window_t id = own();
+        if (id == XCB_WINDOW_NONE)
+            return std::nullopt;
+        const Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+            m_connection, xcb_get_property(m_connection, 0, id, m_extents, XCB_ATOM_CARDINAL, 0, 4),
+            nullptr));
+        if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) != 16)
+            return std::nullopt;
+        // Left, right, top, bottom.
+        const auto* sides = static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
+        return QMargins(static_cast<int>(sides[0]), static_cast<int>(sides[2]),
+                        static_cast<int>(sides[1]), static_cast<int>(sides[3]));
+    }
+
+    std::optional<Framing> framing() const override
+    {
+        const xcb_window_t client = own();
+        if (client == XCB_WINDOW_NONE)
+            return std::nullopt;
+        const xcb_window_t root = rootWindow(m_connection);
+        const std::optional<xcb_window_t> frame = outermost(m_connection, client);
+        if (!frame)
+            return std::nullopt;
+        const std::optional<QRect> clientRect = outerRect(m_connection, client, root);
+        const std::optional<QRect> frameRect = outerRect(m_connection, *frame, root);
+        if (!clientRect || !frameRect)
+            return std::nullopt;
+        const QRect visible = *frame == client
+                                  ? *clientRect
+                                  : visibleFrame(m_connection, *frame, *frameRect, *clientRect);
+        return Framing{*clientRect, *frameRect, visible};
+    }
+
+private:
+    xcb_window_t own() const { return m_window ? windowOf(*m_window) : xcb_window_t{}; }
 
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* /*result*/) override
     {
-        if (!m_window || eventType != "xcb_generic_event_t")
-            return false;
-        const xcb_window_t own = windowOf(*m_window);
-        if (own == XCB_WINDOW_NONE)
+        const xcb_window_t id = own();
+        if (eventType != "xcb_generic_event_t" || id == XCB_WINDOW_NONE)
             return false;
         const auto* event = static_cast<const xcb_generic_event_t*>(message);
         switch (event->response_type & ~0x80) {
         case XCB_PROPERTY_NOTIFY: {
             const auto* property = static_cast<const xcb_property_notify_event_t*>(message);
-            if (property->window == own && property->atom == m_extents)
-                tell();
+            if (property->window == id && property->atom == m_extents)
+                tell(&WindowFrames::frameExtentsChanged);
             break;
         }
         case XCB_REPARENT_NOTIFY: {
             const auto* reparent = static_cast<const xcb_reparent_notify_event_t*>(message);
-            if (reparent->window == own)
+            if (reparent->window == id) {
                 followFrame(reparent->parent);
+                tell(&WindowFrames::reparented);
+            }
             break;
         }
         case XCB_CONFIGURE_NOTIFY: {
             const auto* configure = static_cast<const xcb_configure_notify_event_t*>(message);
-            if (configure->window == own || configure->window == m_frame)
-                tell();
+            if (configure->window == id
+                || (m_frame != XCB_WINDOW_NONE && configure->window == m_frame))
+                tell(&WindowFrames::configured);
             break;
         }
-        case XCB_MAP_NOTIFY: {
-            const auto* map = static_cast<const xcb_map_notify_event_t*>(message);
-            if (map->window == own) {
-                m_mapped = own;
-                tell();
-            }
+        case XCB_MAP_NOTIFY:
+            if (static_cast<const xcb_map_notify_event_t*>(message)->window == id)
+                tell(&WindowFrames::mapped);
             break;
-        }
-        case XCB_UNMAP_NOTIFY: {
-            const auto* unmap = static_cast<const xcb_unmap_notify_event_t*>(message);
-            if (unmap->window == m_mapped)
-                m_mapped = XCB_WINDOW_NONE;
+        case XCB_UNMAP_NOTIFY:
+            if (static_cast<const xcb_unmap_notify_event_t*>(message)->window == id)
+                tell(&WindowFrames::unmapped);
             break;
-        }
         default: break;
         }
         return false;
     }
 
-    bool mapped() const
-    {
-        return m_window && m_mapped != XCB_WINDOW_NONE && m_mapped == windowOf(*m_window);
-    }
-
-private:
-    // The frame's own moves and resizes are told to the program from now on.
+    // The frame window's own moves and resizes are told from now on.
     void followFrame(xcb_window_t parent)
     {
-        xcb_connection_t* const connection = x11::connection();
-        if (!connection)
+        m_frame = parent == rootWindow(m_connection) ? xcb_window_t{XCB_WINDOW_NONE} : parent;
+        if (m_frame == XCB_WINDOW_NONE)
             return;
-        m_frame = parent == rootWindow(connection) ? xcb_window_t{XCB_WINDOW_NONE} : parent;
-        if (m_frame != XCB_WINDOW_NONE) {
-            const std::uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
-            xcb_change_window_attributes(connection, m_frame, XCB_CW_EVENT_MASK, &mask);
-            xcb_flush(connection);
-        }
-        tell();
+        const std::uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+        xcb_change_window_attributes(m_connection, m_frame, XCB_CW_EVENT_MASK, &mask);
+        xcb_flush(m_connection);
     }
 
-    // Qt handles the event after this filter: the program is told once it has.
-    void tell()
+    // Qt handles the event after this filter: the placement is told once it has.
+    void tell(void (WindowFrames::*signal)())
     {
         QMetaObject::invokeMethod(
-            &m_events,
-            [events = QPointer(&m_events)] {
-                if (events)
-                    Q_EMIT events->changed();
+            this,
+            [self = QPointer<WindowFrames>(this), signal] {
+                if (self)
+                    Q_EMIT(self->*signal)();
             },
             Qt::QueuedConnection);
     }
 
-    FrameEvents& m_events;
     QPointer<QWindow> m_window;
-    xcb_atom_t m_extents = XCB_ATOM_NONE;
+    xcb_connection_t* m_connection;
+    xcb_atom_t m_extents;
     xcb_window_t m_frame = XCB_WINDOW_NONE;
-    // The native window whose mapping was seen last, until it is unmapped.
-    xcb_window_t m_mapped = XCB_WINDOW_NONE;
 };
 
-FrameEvents::FrameEvents(QWindow& window)
-    : QObject(&window), m_filter(std::make_unique<Filter>(*this, window))
-{
-}
+} // namespace
 
-FrameEvents::~FrameEvents() = default;
-
-bool FrameEvents::mapped() const
+WindowFrames* watchFrames(QWindow& window)
 {
-    return m_filter->mapped();
+    if (xcb_connection_t* const connection = x11::connection())
+        return new X11Frames(window, connection);
+    return new NoFrames(&window);
 }
 
 } // namespace platform::x11

@@ -1,7 +1,9 @@
-// The frames an X11 window manager draws round the program's windows, in the windows' device
-// pixels: asked for before a window is mapped where the manager answers that, read from the
-// window where the manager reports them, and measured from the window tree where it reports none.
-// Off X11 there is nothing to ask, read or measure, and every answer is nothing.
+// The frame an X11 window manager puts round one of the program's windows, in device pixels, as
+// the facts the placement follows: its mapping, the frame extents the manager reports, its
+// reparenting into a frame window and that frame's visible part, where the manager put it; and
+// the two questions the placement asks (the frame before mapping, where the window was put). An
+// interface, so that the placement can be tested with a window manager of the test's own; off
+// X11 there is nothing to ask, read or measure, and nothing is told.
 #pragma once
 
 #include <QMargins>
@@ -17,63 +19,59 @@ namespace platform::x11 {
 
 enum class FrameReports {
     None,       // not X11: the display platform knows the frames, if anything does
-    Reported,   // the window manager reports each window's frame
+    Reported,   // the window manager reports each window's frame extents
     Unreported, // no window manager, or one that reports no frames: they are measured
 };
-FrameReports frameReports();
 
-// Asks the window manager, before the window is mapped, for the frame it will give it; true where
-// the manager says it answers such questions. The answer is a change of the window's reported
-// frame (FrameEvents::changed), which a manager may also never send.
-bool askForFrame(const QWindow& window);
-
-// The frame the window manager reports for the window, once it has.
-std::optional<QMargins> reportedFrame(const QWindow& window);
-
-// A window in root coordinates: its client area, and the outermost window below the root that
-// holds it (the client area itself while no window manager has framed it).
+// A window in root coordinates: its client area, the outermost window below the root that holds
+// it (the client area itself while no window manager has reparented it), and the part of that
+// frame window the user sees: where the frame window is shaped, its shape; where it has an alpha
+// channel (a compositor's shadow), its opaque part.
 struct Framing {
     QRect client;
     QRect frame;
+    QRect visible;
 
     bool framed() const { return frame != client; }
-    // The frame round the client area.
+    // The visible frame round the client area.
     QMargins margins() const
     {
-        return {client.left() - frame.left(), client.top() - frame.top(),
-                frame.right() - client.right(), frame.bottom() - client.bottom()};
+        return {client.left() - visible.left(), client.top() - visible.top(),
+                visible.right() - client.right(), visible.bottom() - client.bottom()};
     }
     bool operator==(const Framing&) const = default;
 };
-// The window's framing as the X server has it, or nothing where the window has no X11 window.
-std::optional<Framing> framing(const QWindow& window);
 
-// Asks the window manager to move the window to where it is, which a compositor's window manager
-// answers by telling the X server where it really put the window (it may have put a window it
-// mapped elsewhere than the X server shows, until something moves it); the answer comes as a move
-// of the frame (FrameEvents::changed).
-void askWherePut(const QWindow& window);
-
-// Tells of every X event that may change the window's frame or where its manager put it: a new
-// report of its frame, its taking into a frame, a move or resize of that frame, its mapping. Told
-// from the event loop, after Qt has handled the event.
-class FrameEvents : public QObject {
+class WindowFrames : public QObject {
     Q_OBJECT
 
 public:
-    explicit FrameEvents(QWindow& window);
-    ~FrameEvents() override;
-
-    // Whether the window is mapped, as the events seen so far tell, in their order: a move Qt
-    // reports while a window manager is taking the window on is the manager's passing view of it.
-    bool mapped() const;
+    // How the window manager tells its frames.
+    virtual FrameReports reports() const = 0;
+    // Asks the manager, before the window is mapped, for the frame it will give it, where it
+    // says it answers such requests; the answer is frameExtentsChanged(), which a manager may
+    // also never send.
+    virtual void requestFrameExtents() = 0;
+    // Asks the manager to move the window to where it is, which it answers by telling where it
+    // really put the window (a configure notification, configured()).
+    virtual void askWherePut() = 0;
+    // The frame extents the manager reports for the window, once it has.
+    virtual std::optional<QMargins> frameExtents() const = 0;
+    // The window's framing as the X server has it, or nothing where the window has no X11
+    // window.
+    virtual std::optional<Framing> framing() const = 0;
 
 Q_SIGNALS:
-    void changed();
-
-private:
-    class Filter;
-    std::unique_ptr<Filter> m_filter;
+    void mapped();
+    void unmapped();
+    void frameExtentsChanged();
+    void reparented();
+    // The window or its frame window was moved or resized, or the manager told where it is.
+    void configured();
 };
+
+// The X11 frames of `window` (an object owned by the window), told from the event loop after Qt
+// has handled each event; off X11 one that tells nothing.
+WindowFrames* watchFrames(QWindow& window);
 
 } // namespace platform::x11

@@ -1,10 +1,17 @@
 #include "platform/x11/screen_pixels.h"
 
+#include "platform/x11/struts.h"
 #include "platform/x11/xcb_connection.h"
+
+#include <QAbstractNativeEventFilter>
+#include <QCoreApplication>
 
 #include <xcb/randr.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <functional>
+#include <vector>
 
 namespace platform::x11 {
 
@@ -64,6 +71,139 @@ std::optional<QRect> workArea(xcb_connection_t* connection, xcb_window_t root)
                  static_cast<int>(area[3]));
 }
 
+// The windows that may be docks: the root's children, and those the manager lists as its
+// clients (a dock it reparented).
+std::vector<xcb_window_t> dockCandidates(xcb_connection_t* connection, xcb_window_t root)
+{
+    std::vector<xcb_window_t> windows;
+    const Reply<xcb_query_tree_reply_t> tree(
+        xcb_query_tree_reply(connection, xcb_query_tree(connection, root), nullptr));
+    if (tree) {
+        const xcb_window_t* children = xcb_query_tree_children(tree.get());
+        windows.assign(children, children + xcb_query_tree_children_length(tree.get()));
+    }
+    const xcb_atom_t clients = atom(connection, "_NET_CLIENT_LIST", true);
+    // More windows than a desktop holds.
+    constexpr std::uint32_t kMostClients = 4096;
+    if (clients != XCB_ATOM_NONE) {
+        const Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+            connection,
+            xcb_get_property(connection, 0, root, clients, XCB_ATOM_WINDOW, 0, kMostClients),
+            nullptr));
+        if (reply && reply->format == 32) {
+            const auto* listed =
+                static_cast<const xcb_window_t*>(xcb_get_property_value(reply.get()));
+            const int count = xcb_get_property_value_length(reply.get()) / 4;
+            for (int i = 0; i < count; ++i)
+                if (std::find(windows.begin(), windows.end(), listed[i]) == windows.end())
+                    windows.push_back(listed[i]);
+        }
+    }
+    return windows;
+}
+
+// The strut a window sets, where it is shown and sets one.
+std::optional<Strut> strutOf(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t partial,
+                             xcb_atom_t plain, QSize root)
+{
+    const Reply<xcb_get_window_attributes_reply_t> attributes(xcb_get_window_attributes_reply(
+        connection, xcb_get_window_attributes(connection, window), nullptr));
+    if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE)
+        return std::nullopt;
+    for (const xcb_atom_t property : {partial, plain}) {
+        if (property == XCB_ATOM_NONE)
+            continue;
+        const Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+            connection, xcb_get_property(connection, 0, window, property, XCB_ATOM_CARDINAL, 0, 12),
+            nullptr));
+        if (!reply || reply->format != 32)
+            continue;
+        const auto* values = static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
+        const int count = xcb_get_property_value_length(reply.get()) / 4;
+        if (property == partial && count == 12) {
+            Strut strut;
+            std::copy(values, values + 12, strut.begin());
+            return strut;
+        }
+        if (property == plain && count == 4)
+            return wholeEdges(values[0], values[1], values[2], values[3], root);
+    }
+    return std::nullopt;
+}
+
+// What the docks' struts leave of `screen`, for a manager that publishes no work area.
+QRect roomLeftByDocks(xcb_connection_t* connection, xcb_window_t root, const QRect& screen)
+{
+    const std::optional<QRect> whole = rootRect(connection, root);
+    if (!whole)
+        return screen;
+    const xcb_atom_t partial = atom(connection, "_NET_WM_STRUT_PARTIAL", true);
+    const xcb_atom_t plain = atom(connection, "_NET_WM_STRUT", true);
+    if (partial == XCB_ATOM_NONE && plain == XCB_ATOM_NONE)
+        return screen;
+    QList<Strut> struts;
+    for (const xcb_window_t window : dockCandidates(connection, root))
+        if (const std::optional<Strut> strut =
+                strutOf(connection, window, partial, plain, whole->size()))
+            struts.append(*strut);
+    return freeRoom(screen, whole->size(), struts);
+}
+
+// Tells when a window below the root is mapped, unmapped or changes (a dock coming, going or
+// changing its size), which may change the room the docks leave.
+class DockWatch final : public QObject, private QAbstractNativeEventFilter {
+public:
+    DockWatch(QObject& parent, xcb_connection_t* connection, std::function<void()> changed)
+        : QObject(&parent), m_changed(std::move(changed))
+    {
+        const xcb_window_t root = rootWindow(connection);
+        // The events the program's connection already asks of the root, and the root's children.
+        const Reply<xcb_get_window_attributes_reply_t> attributes(xcb_get_window_attributes_reply(
+            connection, xcb_get_window_attributes(connection, root), nullptr));
+        const std::uint32_t mask =
+            (attributes ? attributes->your_event_mask : 0) | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+        xcb_change_window_attributes(connection, root, XCB_CW_EVENT_MASK, &mask);
+        xcb_flush(connection);
+        m_root = root;
+        QCoreApplication::instance()->installNativeEventFilter(this);
+    }
+    ~DockWatch() override
+    {
+        if (QCoreApplication* app = QCoreApplication::instance())
+            app->removeNativeEventFilter(this);
+    }
+    DockWatch(const DockWatch&) = delete;
+    DockWatch& operator=(const DockWatch&) = delete;
+
+private:
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* /*result*/) override
+    {
+        if (eventType != "xcb_generic_event_t")
+            return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        xcb_window_t parent = XCB_WINDOW_NONE;
+        switch (event->response_type & ~0x80) {
+        case XCB_MAP_NOTIFY:
+            parent = static_cast<const xcb_map_notify_event_t*>(message)->event;
+            break;
+        case XCB_UNMAP_NOTIFY:
+            parent = static_cast<const xcb_unmap_notify_event_t*>(message)->event;
+            break;
+        case XCB_CONFIGURE_NOTIFY:
+            parent = static_cast<const xcb_configure_notify_event_t*>(message)->event;
+            break;
+        default: break;
+        }
+        if (parent == m_root)
+            // Told once Qt has handled the event.
+            QMetaObject::invokeMethod(this, m_changed, Qt::QueuedConnection);
+        return false;
+    }
+
+    std::function<void()> m_changed;
+    xcb_window_t m_root = XCB_WINDOW_NONE;
+};
+
 } // namespace
 
 std::optional<ScreenPixels> screenPixels(const QString& name)
@@ -77,8 +217,19 @@ std::optional<ScreenPixels> screenPixels(const QString& name)
         geometry = rootRect(connection, root);
     if (!geometry)
         return std::nullopt;
-    const std::optional<QRect> area = workArea(connection, root);
-    return ScreenPixels{*geometry, area ? *geometry & *area : *geometry};
+    if (const std::optional<QRect> area = workArea(connection, root))
+        return ScreenPixels{*geometry, *geometry & *area};
+    return ScreenPixels{*geometry, roomLeftByDocks(connection, root, *geometry)};
+}
+
+QObject* watchDocks(QObject& parent, std::function<void()> changed)
+{
+    xcb_connection_t* const connection = x11::connection();
+    // A manager that publishes a work area tells its changes itself (Qt follows them); the events
+    // of every window below the root are asked for only where it publishes none.
+    if (!connection || workArea(connection, rootWindow(connection)))
+        return nullptr;
+    return new DockWatch(parent, connection, std::move(changed));
 }
 
 } // namespace platform::x11

@@ -191,11 +191,12 @@ private Q_SLOTS:
             if (step.kind == platform::PlacementCourse::Step::Kind::Move)
                 at = step.client;
         };
+        if (reported == 0)
+            follow(course.frameReported(frame));
+        follow(course.mapped(at));
         if (reported == 1)
-            follow(course.seenAt(at));
-        if (reported != 2)
-            follow(course.frameKnown(frame, reported == 1));
-        follow(course.seenAt(at));
+            follow(course.frameReported(frame));
+        follow(course.movedTo(at));
         QCOMPARE(at, client);
         QVERIFY(course.holding());
     }
@@ -231,31 +232,35 @@ private Q_SLOTS:
         form.Untenrechts1->trigger();
         QCOMPARE(form.frameGeometry().topLeft(),
                  QPoint(2304 - outer.width() - 20, 768 - caption - outer.height()));
+        // The top-left corner of the room the panel leaves.
         form.Obenlinks1->trigger();
-        QCOMPARE(form.frameGeometry().topLeft(), QPoint(1280, 0));
+        QCOMPARE(form.frameGeometry().topLeft(), QPoint(1280, 30));
     }
 
-    // A change of the screen puts a window no longer wholly on what windows may take back at the
-    // corner it was last put at; a window moved elsewhere that is still wholly there stays.
+    // A change of the screen or its panels keeps a window the program put at a corner at the
+    // corner of the new free room; a window moved elsewhere stays while it is still wholly in
+    // that room, and goes back to the corner it was last put at when it is not.
     void screenChanges_data()
     {
         QTest::addColumn<bool>("topLeft");
         QTest::addColumn<QPoint>("movedTo"); // by the user, after the corner; (-1, -1): not moved
         QTest::addColumn<QRect>("newScreen");
         QTest::addColumn<QRect>("newAvailable");
-        QTest::addColumn<bool>("putBack");
+        QTest::addColumn<bool>("toCorner");
         const QPoint stays(-1, -1);
         const QRect small(0, 0, 800, 600);
+        const QRect large(0, 0, 1920, 1080);
         QTest::newRow("bottom-right, screen shrinks") << false << stays << small << small << true;
-        QTest::newRow("top-left, screen shrinks") << true << stays << small << small << false;
+        QTest::newRow("top-left, screen shrinks") << true << stays << small << small << true;
         QTest::newRow("top-left, a panel at the top")
             << true << stays << QRect(0, 0, 1280, 1024) << QRect(0, 40, 1280, 984) << true;
         QTest::newRow("moved, still on the smaller screen")
             << false << QPoint(300, 200) << small << small << false;
         QTest::newRow("moved, partly off the smaller screen")
             << false << QPoint(700, 200) << small << small << true;
-        QTest::newRow("bottom-right, the screen grows")
-            << false << stays << QRect(0, 0, 1920, 1080) << QRect(0, 0, 1920, 1080) << false;
+        QTest::newRow("bottom-right, the screen grows") << false << stays << large << large << true;
+        QTest::newRow("moved, the screen grows")
+            << false << QPoint(300, 200) << large << large << false;
         QTest::newRow("bottom-right, the primary moves to the right")
             << false << stays << QRect(1280, 0, 1280, 1024) << QRect(1280, 0, 1280, 1024) << true;
     }
@@ -265,7 +270,7 @@ private Q_SLOTS:
         QFETCH(QPoint, movedTo);
         QFETCH(QRect, newScreen);
         QFETCH(QRect, newAvailable);
-        QFETCH(bool, putBack);
+        QFETCH(bool, toCorner);
         fakes::ScopedFakeSystem fake;
         fakes::FakeScreen screen;
         TForm1 form(nullptr, &screen);
@@ -284,13 +289,11 @@ private Q_SLOTS:
         screen.change({newScreen, newAvailable});
         const QRect newArea = newAvailable;
         const QPoint corner =
-            topLeft ? newScreen.topLeft()
+            topLeft ? newArea.topLeft()
                     : QPoint(newArea.x() + newArea.width() - outer.width() - 20,
                              newArea.y() + newArea.height() - caption - outer.height());
-        QCOMPARE(form.frameGeometry().topLeft(), putBack ? corner : before);
-        // Back at the bottom-right, the whole window is on what windows may take; the top-left
-        // corner is the screen's own, panel or not.
-        QVERIFY(!putBack || topLeft || newArea.contains(form.frameGeometry()));
+        QCOMPARE(form.frameGeometry().topLeft(), toCorner ? corner : before);
+        QVERIFY(newArea.contains(form.frameGeometry()));
     }
 
     void colourDialogOkSavesAndCancelLeavesAlone()

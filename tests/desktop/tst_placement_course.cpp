@@ -1,7 +1,8 @@
-// The course of placing a window, fed with what window managers of each kind tell and when: the
-// steps it takes, that it holds the place until someone else moves the window, that a manager's
-// passing or stale view of the window neither releases nor loops it, and that a changed screen
-// puts it back.
+// The course of placing a window, fed with the facts window managers of each kind tell and in
+// the orders they tell them: the steps it answers with, the phase it ends in, that a manager's
+// passing or stale view of the window neither releases nor loops it, that it corrects once by
+// the difference, that it makes the window anew only where a move was shown to be ignored, and
+// that a window put at its corner follows the free room while one the user moved stays.
 #include "platform/desktop/placement_course.h"
 
 #include <QtTest>
@@ -10,62 +11,139 @@
 
 using platform::FrameSource;
 using platform::PlacementCourse;
+using Phase = PlacementCourse::Phase;
 using Step = PlacementCourse::Step;
 using Kind = PlacementCourse::Step::Kind;
 
 namespace {
 
-// A corner whose place depends on the whole frame: the outer frame's bottom-right at (1000, 800)
-// for a client area of 100 x 50.
-QPoint corner(const QMargins& frame)
+const QSize kClient(100, 50);
+const QRect kRoom(0, 0, 1000, 800);
+// The room after a panel of 30 px appeared at the bottom.
+const QRect kRoomWithPanel(0, 0, 1000, 770);
+const QMargins kCaption(1, 20, 1, 1);  // a reporting manager's frame
+const QMargins kVisible(6, 27, 6, 6);  // a compositor's visible frame, inside its shadow
+const QPoint kCompositorOffset(6, 27); // where it puts a new window's client from where made
+
+// The outer frame's bottom-right at the room's bottom-right corner.
+QPoint cornerIn(const QRect& room, const QMargins& frame)
 {
-    return {1000 - 100 - frame.left() - frame.right(), 800 - 50 - frame.top() - frame.bottom()};
+    return {room.x() + room.width() - kClient.width() - frame.left() - frame.right(),
+            room.y() + room.height() - kClient.height() - frame.top() - frame.bottom()};
+}
+
+// The client area where the corner of `room` puts it for a frame.
+QPoint cornerClient(const QMargins& frame, const QRect& room = kRoom)
+{
+    return cornerIn(room, frame) + QPoint(frame.left(), frame.top());
+}
+
+QPoint topLeftClient(const QMargins& frame, const QRect& room = kRoom)
+{
+    return room.topLeft() + QPoint(frame.left(), frame.top());
 }
 
 // What the course is told, in order, and the step it answers with.
 struct Event {
-    enum Kind { Place, Frame, Made, Seen } kind;
+    enum Kind { Place, PlaceTopLeft, Made, AboutToMap, Frame, Mapped, Unmapped, Moved, Room } kind;
     QMargins frame;
     QPoint at;
-    bool mapped = false;
+    QRect room;
     Step step;
 };
 using Script = QList<Event>;
 
 Event place(Step step)
 {
-    return {Event::Place, {}, {}, false, step};
+    return {Event::Place, {}, {}, {}, step};
 }
-Event frame(QMargins frame, bool mapped, Step step = {})
+Event placeTopLeft(Step step)
 {
-    return {Event::Frame, frame, {}, mapped, step};
+    return {Event::PlaceTopLeft, {}, {}, {}, step};
 }
 Event made(QPoint at)
 {
-    return {Event::Made, {}, at, false, {}};
+    return {Event::Made, {}, at, {}, {}};
 }
-Event seen(QPoint at, Step step = {})
+Event aboutToMap(Step step = {})
 {
-    return {Event::Seen, {}, at, true, step};
+    return {Event::AboutToMap, {}, {}, {}, step};
+}
+Event frame(QMargins frame, Step step = {})
+{
+    return {Event::Frame, frame, {}, {}, step};
+}
+Event mapped(QPoint at, Step step = {})
+{
+    return {Event::Mapped, {}, at, {}, step};
+}
+Event unmapped()
+{
+    return {Event::Unmapped, {}, {}, {}, {}};
+}
+Event moved(QPoint at, Step step = {})
+{
+    return {Event::Moved, {}, at, {}, step};
+}
+// The free room becomes `room`; the window's outer frame is where it was last seen or put.
+Event room(QRect room, Step step = {})
+{
+    return {Event::Room, {}, {}, room, step};
 }
 Step move(QPoint client)
 {
     return {Kind::Move, client};
 }
-Step makeAt(QPoint client)
+Step recreate(QPoint client)
 {
-    return {Kind::MakeAt, client};
+    return {Kind::Recreate, client};
 }
+const Step kAskWherePut{Kind::AskWherePut, {}};
+const Step kRequestFrameExtents{Kind::RequestFrameExtents, {}};
 
-const QMargins kCaption(1, 20, 1, 1);     // a reporting manager's frame
-const QMargins kShadowed(38, 59, 38, 38); // a compositor's, with its shadow
-const QPoint kOffset(6, 27);              // where the compositor puts the client from where made
+// Plays a script: the room the targets read is the one last given.
+class Player {
+public:
+    explicit Player(FrameSource source) : m_course(source) {}
 
-// The client area where the corner puts it for a frame.
-QPoint cornerClient(const QMargins& frame)
-{
-    return corner(frame) + QPoint(frame.left(), frame.top());
-}
+    PlacementCourse& course() { return m_course; }
+
+    Step play(const Event& event)
+    {
+        Step step;
+        switch (event.kind) {
+        case Event::Place:
+            step = m_course.place([this](const QMargins& f) { return cornerIn(m_room, f); });
+            break;
+        case Event::PlaceTopLeft:
+            step = m_course.place([this](const QMargins& /*f*/) { return m_room.topLeft(); });
+            break;
+        case Event::Made: m_course.made(event.at); break;
+        case Event::AboutToMap: step = m_course.aboutToMap(); break;
+        case Event::Frame: step = m_course.frameReported(event.frame); break;
+        case Event::Mapped: step = m_course.mapped(event.at); break;
+        case Event::Unmapped: m_course.unmapped(); break;
+        case Event::Moved: step = m_course.movedTo(event.at); break;
+        case Event::Room: {
+            m_room = event.room;
+            const QMargins frame = m_course.frame();
+            const QRect outer = QRect(m_at, kClient).marginsAdded(frame);
+            step = m_course.freeRoomChanged(outer, m_room);
+            break;
+        }
+        }
+        if (event.kind == Event::Mapped || event.kind == Event::Moved)
+            m_at = event.at;
+        else if (step.kind == Kind::Move || step.kind == Kind::Recreate)
+            m_at = step.client;
+        return step;
+    }
+
+private:
+    PlacementCourse m_course;
+    QRect m_room = kRoom;
+    QPoint m_at;
+};
 
 } // namespace
 
@@ -79,195 +157,298 @@ private Q_SLOTS:
     {
         QTest::addColumn<FrameSource>("source");
         QTest::addColumn<Script>("script");
-        QTest::addColumn<bool>("holding");
+        QTest::addColumn<Phase>("phase");
         const QPoint unframed = cornerClient({});
         const QPoint framed = cornerClient(kCaption);
-        const QPoint measured = cornerClient(kShadowed);
+        const QPoint caption(kCaption.left(), kCaption.top());
+        const QPoint withPanel = cornerClient(kCaption, kRoomWithPanel);
+        const QPoint measured = cornerClient(kVisible);
+        // The X server's view of a window a compositor has just mapped: its frame window at the
+        // root's corner, until the compositor tells where it put it.
+        const QPoint firstView(38, 59);
 
+        // Reported frames.
         QTest::newRow("frame reported before mapping")
             << FrameSource::Reported
-            << Script{place(move(unframed)), frame(kCaption, false, move(framed)), seen(framed)}
-            << true;
+            << Script{place(move(unframed)), aboutToMap(kRequestFrameExtents),
+                      frame(kCaption, move(framed)), mapped(framed)}
+            << Phase::Held;
         QTest::newRow("frame reported after mapping")
             << FrameSource::Reported
-            << Script{place(move(unframed)), seen(unframed), frame(kCaption, true, move(framed)),
-                      seen(framed)}
-            << true;
+            << Script{place(move(unframed)), aboutToMap(kRequestFrameExtents), mapped(unframed),
+                      frame(kCaption, move(framed)), moved(framed)}
+            << Phase::Held;
         QTest::newRow("moved by the manager before it reports the frame")
             << FrameSource::Reported
-            << Script{place(move(unframed)), seen(unframed - QPoint(0, 5)),
-                      frame(kCaption, true, move(framed)), seen(framed)}
-            << true;
-        QTest::newRow("the manager's late report of an earlier place")
+            << Script{place(move(unframed)), mapped(unframed), moved(unframed - QPoint(0, 5)),
+                      frame(kCaption, move(framed)), moved(framed)}
+            << Phase::Held;
+        QTest::newRow("the manager's late report of an earlier request")
             << FrameSource::Reported
-            << Script{place(move(unframed)), frame(kCaption, false, move(framed)), seen(unframed),
-                      seen(framed)}
-            << true;
+            << Script{place(move(unframed)), frame(kCaption, move(framed)), mapped(unframed),
+                      moved(framed)}
+            << Phase::Held;
         QTest::newRow("the same frame reported again")
             << FrameSource::Reported
-            << Script{place(move(unframed)), frame(kCaption, false, move(framed)),
-                      frame(kCaption, true)}
-            << true;
+            << Script{place(move(unframed)), frame(kCaption, move(framed)), mapped(framed),
+                      frame(kCaption)}
+            << Phase::Held;
+        QTest::newRow("hidden and shown again where it was")
+            << FrameSource::Reported << Script{place(move(unframed)), frame(kCaption, move(framed)),
+                                               mapped(framed),        unmapped(),
+                                               moved(QPoint(0, 0)),   mapped(framed)}
+            << Phase::Held;
+        QTest::newRow("frame never reported")
+            << FrameSource::Reported << Script{place(move(unframed)), mapped(unframed)}
+            << Phase::Placed;
         QTest::newRow("moved by the user, then another frame")
             << FrameSource::Reported
-            << Script{place(move(unframed)), frame(kCaption, false, move(framed)),
-                      seen(QPoint(300, 200)), frame(QMargins(2, 24, 2, 2), true)}
-            << false;
-        QTest::newRow("frame never reported")
-            << FrameSource::Reported << Script{place(move(unframed)), seen(unframed)} << true;
+            << Script{place(move(unframed)), frame(kCaption, move(framed)), mapped(framed),
+                      moved(QPoint(300, 200)), frame(QMargins(2, 24, 2, 2))}
+            << Phase::MovedByUser;
         QTest::newRow("placed again after the user's move")
             << FrameSource::Reported
-            << Script{place(move(unframed)), frame(kCaption, false, move(framed)),
-                      seen(QPoint(300, 200)), place(move(framed)), seen(framed)}
-            << true;
+            << Script{place(move(unframed)),   frame(kCaption, move(framed)), mapped(framed),
+                      moved(QPoint(300, 200)), place(move(framed)),           moved(framed)}
+            << Phase::Held;
+        // Enlightenment: the client, not the frame, goes where the frame was asked to go. The
+        // program corrects once by the difference and asks the next place for that from the
+        // start.
+        QTest::newRow("client put where the frame was asked")
+            << FrameSource::Reported
+            << Script{place(move(unframed)),
+                      frame(kCaption, move(framed)),
+                      mapped(framed - caption, move(framed + caption)),
+                      moved(framed),
+                      placeTopLeft(move(topLeftClient(kCaption) + caption)),
+                      moved(topLeftClient(kCaption))}
+            << Phase::Held;
+        // A manager that keeps windows off a panel it publishes no room for: corrected once,
+        // then the window stays where the manager keeps it.
+        QTest::newRow("the manager keeps the window off its panel")
+            << FrameSource::Reported
+            << Script{placeTopLeft(move(QPoint())), frame(kCaption, move(caption)),
+                      mapped(caption + QPoint(0, 30), move(caption - QPoint(0, 30))),
+                      moved(caption + QPoint(0, 30)), moved(caption + QPoint(0, 30))}
+            << Phase::Held;
+        // A panel that appears after the window: the manager pushes the window just above it
+        // before or after the room changes; either way it ends at the new corner.
+        QTest::newRow("late panel: pushed, then the room changes")
+            << FrameSource::Reported << Script{place(move(unframed)),
+                                               frame(kCaption, move(framed)),
+                                               mapped(framed),
+                                               moved(framed - QPoint(0, 32)),
+                                               room(kRoomWithPanel, move(withPanel)),
+                                               moved(withPanel)}
+            << Phase::Held;
+        QTest::newRow("late panel: the room changes, then the push arrives")
+            << FrameSource::Reported
+            << Script{place(move(unframed)),
+                      frame(kCaption, move(framed)),
+                      mapped(framed),
+                      room(kRoomWithPanel, move(withPanel)),
+                      moved(framed - QPoint(0, 32), move(withPanel + QPoint(0, 2))),
+                      moved(withPanel),
+                      moved(withPanel + QPoint(0, 2), move(withPanel)),
+                      moved(withPanel)}
+            << Phase::Held;
+        QTest::newRow("the panel goes: the window follows the corner down")
+            << FrameSource::Reported
+            << Script{place(move(unframed)),
+                      room(kRoomWithPanel, move(cornerClient({}, kRoomWithPanel))),
+                      frame(kCaption, move(withPanel)),
+                      mapped(withPanel),
+                      room(kRoom, move(framed)),
+                      moved(framed)}
+            << Phase::Held;
+        QTest::newRow("moved by the user, the panel comes elsewhere: it stays")
+            << FrameSource::Reported
+            << Script{place(move(unframed)), frame(kCaption, move(framed)), mapped(framed),
+                      moved(QPoint(300, 200)), room(kRoomWithPanel)}
+            << Phase::MovedByUser;
+        QTest::newRow("moved by the user, the room shrinks under it: back to the corner")
+            << FrameSource::Reported
+            << Script{place(move(unframed)),
+                      frame(kCaption, move(framed)),
+                      mapped(framed),
+                      moved(QPoint(800, 400)),
+                      room(QRect(0, 0, 800, 600),
+                           move(cornerClient(kCaption, QRect(0, 0, 800, 600)))),
+                      moved(cornerClient(kCaption, QRect(0, 0, 800, 600)))}
+            << Phase::Held;
+        QTest::newRow("the screen changes under a window at its corner")
+            << FrameSource::Reported
+            << Script{place(move(unframed)), frame(kCaption, move(framed)), mapped(framed),
+                      room(QRect(1000, 0, 1280, 1024),
+                           move(cornerClient(kCaption, QRect(1000, 0, 1280, 1024)))),
+                      moved(cornerClient(kCaption, QRect(1000, 0, 1280, 1024)))}
+            << Phase::Held;
+        QTest::newRow("the room changes where the corner stays")
+            << FrameSource::Reported
+            << Script{place(move(unframed)), frame(kCaption, move(framed)), mapped(framed),
+                      room(QRect(0, 30, 1000, 770))}
+            << Phase::Held;
 
-        // The compositor puts a new window where it was made, offset by part of its frame, and
-        // honours no move of a mapped window; the X server may show it at its frame's corner of
-        // the root until the compositor has told where it is.
-        QTest::newRow("frame measured: made anew once where it lands is seen")
+        // Measured frames. A compositor puts a new window's visible frame where the client was
+        // asked to go, ignores moves of a mapped window and answers them with where it is.
+        // A compositor maps a window by where it was made, whatever was asked after.
+        const QPoint landed = unframed + kCompositorOffset;
+        QTest::newRow("measured: a move shown to be ignored, made anew once")
             << FrameSource::Measured
-            << Script{place(makeAt(unframed)),
+            << Script{place(move(unframed)),
                       made(unframed),
-                      frame(kShadowed, true),
-                      seen(QPoint(38, 59)),
-                      seen(unframed + kOffset, makeAt(measured - kOffset)),
-                      made(measured - kOffset),
-                      frame(kShadowed, true),
-                      seen(QPoint(38, 59)),
-                      seen(measured)}
-            << true;
-        QTest::newRow("frame measured, not mapped yet: made where it belongs")
+                      frame(kVisible, move(measured)),
+                      mapped(firstView, kAskWherePut),
+                      moved(firstView),
+                      moved(landed, move(measured - kCompositorOffset)),
+                      moved(landed, recreate(measured - kCompositorOffset)),
+                      frame(kVisible),
+                      mapped(firstView, kAskWherePut),
+                      moved(firstView),
+                      moved(measured)}
+            << Phase::Held;
+        QTest::newRow("measured: a command once moves are known to be ignored")
             << FrameSource::Measured
-            << Script{place(makeAt(unframed)), made(unframed),
-                      frame(kShadowed, false, makeAt(measured))}
-            << true;
-        QTest::newRow("frame measured: a command after it is known")
-            << FrameSource::Measured << Script{place(makeAt(unframed)),
-                                               made(unframed),
-                                               frame(kShadowed, true),
-                                               seen(unframed + kOffset, makeAt(measured - kOffset)),
-                                               made(measured - kOffset),
-                                               seen(measured),
-                                               place(makeAt(measured - kOffset))}
-            << true;
-        QTest::newRow("frame measured: put elsewhere with what is known, it stays")
-            << FrameSource::Measured << Script{place(makeAt(unframed)),
-                                               made(unframed),
-                                               frame(kShadowed, true),
-                                               seen(unframed + kOffset, makeAt(measured - kOffset)),
-                                               made(measured - kOffset),
-                                               seen(QPoint(500, 400)),
-                                               seen(QPoint(500, 400))}
-            << true;
+            << Script{place(move(unframed)), made(unframed), frame(kVisible, move(measured)),
+                      mapped(landed, kAskWherePut),
+                      moved(landed, move(measured - kCompositorOffset)),
+                      moved(landed, recreate(measured - kCompositorOffset)),
+                      mapped(measured, kAskWherePut), moved(measured),
+                      // Not at the root's very origin, which would be a window without a
+                      // place of its own to the compositor: a pixel to the right.
+                      placeTopLeft(recreate(QPoint(1, 0))),
+                      mapped(QPoint(1, 0) + kCompositorOffset, kAskWherePut),
+                      moved(QPoint(1, 0) + kCompositorOffset)}
+            << Phase::Held;
+        // A compositor that places windows itself (tiling) and answers a move with where it keeps
+        // the window: where it maps it cannot be told from the X server's first view; a command
+        // is corrected once, then the window is left there, never made anew.
+        const QPoint tiled(400, 300);
+        const QPoint topLeft = topLeftClient(kVisible);
+        QTest::newRow("measured: a manager that places windows itself")
+            << FrameSource::Measured
+            << Script{place(move(unframed)),
+                      made(unframed),
+                      frame(kVisible, move(measured)),
+                      mapped(firstView, kAskWherePut),
+                      moved(tiled),
+                      placeTopLeft(move(topLeft)),
+                      moved(tiled, move(topLeft + (topLeft - tiled))),
+                      moved(tiled),
+                      moved(tiled)}
+            << Phase::Held;
+        // A reparenting manager that reports no frames and honours moves (i3): corrected by a
+        // move, never made anew.
+        QTest::newRow("measured: a manager that honours moves")
+            << FrameSource::Measured
+            << Script{place(move(unframed)),
+                      made(unframed),
+                      frame(kCaption, move(framed)),
+                      mapped(framed + caption, kAskWherePut),
+                      moved(framed + caption, move(framed - caption)),
+                      moved(framed),
+                      placeTopLeft(move(topLeftClient(kCaption) - caption)),
+                      moved(topLeftClient(kCaption))}
+            << Phase::Held;
+        QTest::newRow("measured: another view of the frame while held")
+            << FrameSource::Measured
+            << Script{place(move(unframed)),
+                      made(unframed),
+                      frame(kCaption, move(framed)),
+                      mapped(framed, kAskWherePut),
+                      moved(framed),
+                      frame(QMargins(38, 59, 38, 38)),
+                      moved(framed)}
+            << Phase::Held;
+        QTest::newRow("measured: the user moves the window")
+            << FrameSource::Measured
+            << Script{place(move(unframed)), frame(kCaption, move(framed)),
+                      mapped(framed, kAskWherePut), moved(framed), moved(QPoint(300, 200))}
+            << Phase::MovedByUser;
         QTest::newRow("no window manager: the client stays where made")
             << FrameSource::Measured
-            << Script{place(makeAt(unframed)), made(unframed), frame(QMargins(), true),
-                      seen(unframed)}
-            << true;
+            << Script{place(move(unframed)), frame(QMargins()), mapped(unframed, kAskWherePut),
+                      moved(unframed)}
+            << Phase::Held;
         QTest::newRow("the platform's frame")
             << FrameSource::Platform
-            << Script{place(move(unframed)),
-                      frame(QMargins(2, 2, 2, 2), true, move(cornerClient(QMargins(2, 2, 2, 2))))}
-            << true;
+            << Script{place(move(unframed)), aboutToMap(),
+                      frame(QMargins(2, 2, 2, 2), move(cornerClient(QMargins(2, 2, 2, 2)))),
+                      mapped(cornerClient(QMargins(2, 2, 2, 2)))}
+            << Phase::Held;
     }
     void course()
     {
         QFETCH(FrameSource, source);
         QFETCH(Script, script);
-        QFETCH(bool, holding);
-        PlacementCourse course(source);
+        QFETCH(Phase, phase);
+        Player player(source);
         for (qsizetype i = 0; i < script.size(); ++i) {
-            const Event& event = script.at(i);
-            Step step;
-            switch (event.kind) {
-            case Event::Place: step = course.place(corner); break;
-            case Event::Frame: step = course.frameKnown(event.frame, event.mapped); break;
-            case Event::Made: course.made(event.at); break;
-            case Event::Seen: step = course.seenAt(event.at); break;
-            }
-            QVERIFY2(step == event.step, qPrintable(QStringLiteral("event %1").arg(i)));
+            const Step step = player.play(script.at(i));
+            const Step& wanted = script.at(i).step;
+            QVERIFY2(step == wanted, qPrintable(QStringLiteral("event %1: step %2 (%3, %4)")
+                                                    .arg(i)
+                                                    .arg(static_cast<int>(step.kind))
+                                                    .arg(step.client.x())
+                                                    .arg(step.client.y())));
         }
-        QCOMPARE(course.holding(), holding);
+        QCOMPARE(player.course().phase(), phase);
     }
 
-    // A second window framed by the same manager starts from what the first one showed: placed
-    // right when it is first made.
+    // A second window framed by the same manager starts from what the first one showed: made
+    // right where it lands at its target, and never moved after.
     void learntFromAnotherWindow()
     {
-        PlacementCourse first(FrameSource::Measured);
-        first.place(corner);
-        first.made(cornerClient({}));
-        first.frameKnown(kShadowed, true);
-        first.seenAt(cornerClient({}) + kOffset);
+        Player first(FrameSource::Measured);
+        const QPoint measured = cornerClient(kVisible);
+        const QPoint landed = cornerClient({}) + kCompositorOffset;
+        first.play(place({}));
+        first.play(made(cornerClient({})));
+        first.play(frame(kVisible));
+        first.play(mapped(landed));
+        first.play(moved(landed));
+        first.play(moved(landed));
+        QVERIFY(first.course().movesIgnored());
 
-        PlacementCourse second(FrameSource::Measured);
-        second.learnFrom(first);
-        QCOMPARE(second.frame(), kShadowed);
-        QCOMPARE(second.place(corner), makeAt(cornerClient(kShadowed) - kOffset));
-        second.made(cornerClient(kShadowed) - kOffset);
-        QCOMPARE(second.frameKnown(kShadowed, true), Step());
-        QCOMPARE(second.seenAt(cornerClient(kShadowed)), Step());
+        Player second(FrameSource::Measured);
+        second.course().learnFrom(first.course());
+        QCOMPARE(second.course().frame(), kVisible);
+        QCOMPARE(second.play(place({})), move(measured - kCompositorOffset));
+        QCOMPARE(second.play(frame(kVisible)), Step());
+        QCOMPARE(second.play(mapped(measured)), kAskWherePut);
+        QCOMPARE(second.play(moved(measured)), Step());
+        QCOMPARE(second.course().phase(), Phase::Held);
 
         // Nothing is learnt from a window of another manager's kind.
         PlacementCourse reported(FrameSource::Reported);
-        reported.learnFrom(first);
+        reported.learnFrom(first.course());
         QCOMPARE(reported.frame(), QMargins());
-    }
-
-    void screenChanges_data()
-    {
-        QTest::addColumn<QRect>("outer");
-        QTest::addColumn<QRect>("available");
-        QTest::addColumn<bool>("putBack");
-        QTest::newRow("wholly inside")
-            << QRect(880, 729, 120, 71) << QRect(0, 0, 1000, 800) << false;
-        QTest::newRow("on the edges") << QRect(0, 0, 1000, 800) << QRect(0, 0, 1000, 800) << false;
-        QTest::newRow("a pixel off") << QRect(881, 729, 120, 71) << QRect(0, 0, 1000, 800) << true;
-        QTest::newRow("wholly off") << QRect(880, 729, 120, 71) << QRect(0, 0, 800, 600) << true;
-        QTest::newRow("under a panel at the top")
-            << QRect(0, 0, 120, 71) << QRect(0, 30, 1000, 770) << true;
-    }
-    void screenChanges()
-    {
-        QFETCH(QRect, outer);
-        QFETCH(QRect, available);
-        QFETCH(bool, putBack);
-        PlacementCourse course(FrameSource::Reported);
-        // Nowhere put yet: nothing to put back.
-        QCOMPARE(course.screenChanged(outer, available), Step());
-        course.place(corner);
-        course.frameKnown(kCaption, true);
-        // Moved by the user: the corner it was last put at is still where it goes back.
-        course.seenAt(QPoint(300, 200));
-        QVERIFY(!course.holding());
-        QCOMPARE(course.screenChanged(outer, available),
-                 putBack ? move(cornerClient(kCaption)) : Step());
-        QCOMPARE(course.holding(), putBack);
+        QVERIFY(!reported.movesIgnored());
     }
 
     void offset_data()
     {
-        QTest::addColumn<QPoint>("madeAt");
+        QTest::addColumn<QPoint>("asked");
         QTest::addColumn<QPoint>("clientAt");
         QTest::addColumn<std::optional<QPoint>>("offset");
         const std::optional<QPoint> none;
-        QTest::newRow("frame's visible part where made")
+        QTest::newRow("the visible frame where the client was asked to go")
             << QPoint(1098, 930) << QPoint(1104, 957) << std::optional<QPoint>(QPoint(6, 27));
-        QTest::newRow("client exactly where made")
+        QTest::newRow("the client where the frame was asked to go")
+            << QPoint(500, 400) << QPoint(494, 373) << std::optional<QPoint>(QPoint(-6, -27));
+        QTest::newRow("client exactly where asked")
             << QPoint(500, 400) << QPoint(500, 400) << std::optional<QPoint>(QPoint(0, 0));
-        QTest::newRow("whole frame where made")
-            << QPoint(0, 0) << QPoint(38, 59) << std::optional<QPoint>(QPoint(38, 59));
         QTest::newRow("seen at the root's corner, before the compositor told where")
             << QPoint(1098, 930) << QPoint(38, 59) << none;
-        QTest::newRow("further than the frame") << QPoint(100, 100) << QPoint(139, 120) << none;
-        QTest::newRow("below the frame's top") << QPoint(100, 100) << QPoint(110, 160) << none;
+        QTest::newRow("further than the frame") << QPoint(100, 100) << QPoint(107, 120) << none;
+        QTest::newRow("below the frame's top") << QPoint(100, 100) << QPoint(100, 128) << none;
     }
     void offset()
     {
-        QFETCH(QPoint, madeAt);
+        QFETCH(QPoint, asked);
         QFETCH(QPoint, clientAt);
         QFETCH(std::optional<QPoint>, offset);
-        QCOMPARE(platform::placementOffset(madeAt, clientAt, kShadowed), offset);
+        QCOMPARE(platform::placementOffset(asked, clientAt, kVisible), offset);
     }
 
     void frameInWindowCoordinates_data()

@@ -92,7 +92,7 @@ dependency_count() {
     done <<<"$dependencies"
     echo "$count"
 }
-for needed in libqt6widgets6 libqt6gui6 libqt6core6 libxcb1 libxcb-randr0 libc6 libstdc++6 \
+for needed in libqt6widgets6 libqt6gui6 libqt6core6 libxcb1 libxcb-randr0 libxcb-shape0 libc6 libstdc++6 \
     qt6-qpa-plugins qt6-translations-l10n fonts-liberation2; do
     check "depends on $needed once" test "$(dependency_count "$needed")" -eq 1
 done

@@ -33,6 +33,8 @@ class CheckLayers(unittest.TestCase):
                 "platform/widgets/a.cpp": '#include "platform/desktop/screen.h"\n'},
             "xcb outside the X11 folder": {"platform/widgets/a.cpp": "#include <xcb/xcb.h>\n"},
             "xcb in a test": {"tests/x11/a.cpp": "#include <xcb/randr.h>\n"},
+            "xcb in a test beside the test's window manager": {
+                "tests/x11/wm_like.cpp": "#include <xcb/xcb.h>\n"},
             "a private Qt header": {"app/a.cpp": "#include <qpa/qplatformscreen.h>\n"},
             "a private Qt header by its module": {"tests/a.cpp": "#include <QtGui/private/qscreen_p.h>\n"},
         }
@@ -52,6 +54,7 @@ class CheckLayers(unittest.TestCase):
                                       '#include "platform/x11/frames.h"\n',
             "app/a.cpp": '#include "platform/widgets/canvas.h"\n#include "info/info.h"\n',
             "tests/app/a.cpp": '#include "app/tform1.h"\n#include "support/modal.h"\n',
+            "tests/x11/wm/test_wm.cpp": "#include <xcb/xcb.h>\n",
             "platform/system/a.cpp": '#include <QtGlobal>\n// #include "app/tform1.h" in a comment\n',
         })
         self.assertEqual(code, 0, output)

@@ -3,6 +3,7 @@
 #include "platform/x11/close_requests.h"
 #include "platform/x11/display_probe.h"
 #include "platform/x11/frames.h"
+#include "platform/x11/no_frames.h"
 #include "platform/x11/screen_pixels.h"
 #include "platform/x11/workspace_hints.h"
 
@@ -30,37 +31,9 @@ bool asksTheServer()
     return false;
 }
 
-FrameReports frameReports()
+WindowFrames* watchFrames(QWindow& window)
 {
-    return FrameReports::None;
-}
-
-bool askForFrame(const QWindow& /*window*/)
-{
-    return false;
-}
-
-std::optional<QMargins> reportedFrame(const QWindow& /*window*/)
-{
-    return std::nullopt;
-}
-
-std::optional<Framing> framing(const QWindow& /*window*/)
-{
-    return std::nullopt;
-}
-
-void askWherePut(const QWindow& /*window*/) {}
-
-class FrameEvents::Filter {};
-
-FrameEvents::FrameEvents(QWindow& window) : QObject(&window) {}
-
-FrameEvents::~FrameEvents() = default;
-
-bool FrameEvents::mapped() const
-{
-    return false;
+    return new NoFrames(&window);
 }
 
 class CloseRequests::Filter {};
@@ -78,6 +51,11 @@ void hintEveryWorkspace(const QWindow& /*window*/) {}
 std::optional<ScreenPixels> screenPixels(const QString& /*name*/)
 {
     return std::nullopt;
+}
+
+QObject* watchDocks(QObject& /*parent*/, std::function<void()> /*changed*/)
+{
+    return nullptr;
 }
 
 } // namespace platform::x11
