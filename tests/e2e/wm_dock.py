@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Another program's windows for the window manager matrix: a dock across the screen's bottom that
-reserves its height (_NET_WM_STRUT_PARTIAL), as a panel does; or, with --delete <id>, the message
+reserves its height (_NET_WM_STRUT_PARTIAL), as a panel does, in the matrix's background colour so
+that a frame beside it ends in the picture where it ends; or, with --delete <id>, the message
 a window manager's close button sends a window (WM_DELETE_WINDOW).
 
 usage: wm_dock.py <height> | wm_dock.py --delete <window id>"""
@@ -26,7 +27,7 @@ def dock(height):
     screen = d.screen()
     width, bottom = screen.width_in_pixels, screen.height_in_pixels
     window = screen.root.create_window(0, bottom - height, width, height, 0, screen.root_depth,
-                                       background_pixel=screen.black_pixel)
+                                       background_pixel=0x808040)
     atom = d.intern_atom
     window.set_wm_name("lumirett-dock")
     window.set_wm_class("lumirett-dock", "lumirett-dock")

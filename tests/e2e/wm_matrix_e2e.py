@@ -45,6 +45,8 @@ class Cells:
 
     def check(self, column, what, ok, figures=""):
         text = f"{self.row} [{column}] {what}" + (f" ({figures})" if figures else "")
+        if not ok and not figures:
+            self.figures[column] = what
         if ok:
             self.passed += 1
             print("PASS: " + text, flush=True)
@@ -73,8 +75,11 @@ def close_to(p, q, tolerance=10):
     return all(abs(a - b) <= tolerance for a, b in zip(p, q))
 
 
-def background_like(p, references):
-    """The pixel shows the desktop's background, or a shadow darkening it."""
+def background_like(p, references, black_shadow=False):
+    """The pixel shows the desktop's background, or a shadow darkening it; with black_shadow, a
+    manager's shadow drawn without its transparency counts too (KWin on this X server)."""
+    if black_shadow and sum(p) < 24:
+        return True
     for r in references:
         if r is None:
             continue
@@ -110,18 +115,24 @@ class Frame:
                 f"{self.cx},{self.cy} {self.cw}x{self.ch}, from the {self.source}")
 
 
-def frame_in_picture(picture, reference, colour):
+def frame_in_picture(picture, reference, colour, masks=(), black_shadow=False):
     """The visible frame round the client area of that colour: from each edge of the client area
     outward, as far as the picture differs from the background (the reference picture of the
-    desktop without the window, or the matrix's background colour); the farthest of three lines."""
+    desktop without the window, or the matrix's background colour, or the colour at the middle of
+    the screen's left edge where the reference has another size); the farthest of three lines.
+    The areas in masks (the panels that came after the reference) count as background."""
     box = picture.box_of(colour)
     if not box:
         return None
     cx, cy, cw, ch = box
     same = reference is not None and (reference.width, reference.height) == (picture.width, picture.height)
+    sample = None if same else picture.pixel(2, picture.height // 2)
 
     def bg(x, y):
-        return background_like(picture.pixel(x, y), (reference.pixel(x, y) if same else None, BACKGROUND))
+        if any(mx <= x < mx + mw and my <= y < my + mh for mx, my, mw, mh in masks):
+            return True
+        return background_like(picture.pixel(x, y), (reference.pixel(x, y) if same else sample, BACKGROUND),
+                               black_shadow)
 
     def reach(start, stop, step, at):
         position = start
@@ -135,6 +146,8 @@ def frame_in_picture(picture, reference, colour):
     left = min(reach(cx - 1, -1, -1, lambda x, y=y: (x, y)) for y in rows) + 1
     bottom = max(reach(cy + ch, picture.height, 1, lambda y, x=x: (x, y)) for x in columns)
     top = min(reach(cy - 1, -1, -1, lambda y, x=x: (x, y)) for x in columns) + 1
+    if right - left > cw + 120 or bottom - top > ch + 160:
+        return None  # no edge found: the frame does not stand out from what lies round it
     return Frame(box, (left, top, right - left, bottom - top), "picture")
 
 
@@ -181,6 +194,7 @@ class RowRun:
         self.reference = None  # the desktop's picture without the monitor
         self.other = None  # another program's window, with every function
         self.shots = 0
+        self.masks = None  # the panels' areas, while the reference shows the desktop without them
 
     # --- the program -----------------------------------------------------------------------------
 
@@ -202,8 +216,14 @@ class RowRun:
         return self.session.window(TITLE)
 
     def frame_known(self):
+        """The monitor window is framed; where the manager frames no X11 window (sway), viewable."""
         window = self.monitor()
-        return window is not None and frame_from_tree(self.session, window) is not None
+        if window is None:
+            return False
+        if self.row.name == "sway":
+            geometry = self.session.geometry(window)
+            return bool(geometry and geometry[4])
+        return frame_from_tree(self.session, window) is not None
 
     # --- pictures --------------------------------------------------------------------------------
 
@@ -219,26 +239,34 @@ class RowRun:
         except subprocess.CalledProcessError:
             return None
 
-    def settled_picture(self, seconds=5):
-        """A picture once the screen and the free room stay the same between two looks."""
-        last = [None]
+    def settled_picture(self, seconds=10, steady=0.8, empty=False):
+        """A picture once the screen and the free room have stayed the same for that many
+        seconds of looks; with empty, once the picture shows no window in the monitor's colour (a
+        compositor's picture may go on showing a window that has gone)."""
+        seen = []
 
         def same():
             picture = self.picture()
+            if empty and picture and picture.box_of(CLIENT):
+                seen.clear()
+                return None
             key = (picture.data if picture else None, self.session.free_room())
-            if last[0] is not None and key == last[0][0]:
-                return last[0][1] or True
-            last[0] = (key, picture)
+            if seen and seen[0][0] != key:
+                seen.clear()
+            seen.append((key, picture, time.monotonic()))
+            if seen[-1][2] - seen[0][2] >= steady:
+                return picture or True
             return None
         found = wait_for(seconds, same)
-        return found if isinstance(found, Picture) else (last[0][1] if last[0] else None)
+        return found if isinstance(found, Picture) else (seen[-1][1] if seen else None)
 
     def frame(self, colour=CLIENT, window=None):
         """The monitor's frame as the user sees it, or as the manager's windows say where no
         picture is taken."""
         if self.row.shot:
             picture = self.picture()
-            return frame_in_picture(picture, self.reference, colour) if picture else None
+            return frame_in_picture(picture, self.reference, colour, self.masks or (),
+                                    self.row.black_shadow) if picture else None
         window = window or self.monitor()
         return frame_from_tree(self.session, window) if window else None
 
@@ -265,13 +293,24 @@ class RowRun:
             return False, "no monitor in the picture"
         return (frame.ox, frame.oy) == (ax, ay), f"{frame}; wanted {ax},{ay}, the free room's top-left ({kind})"
 
+    def steady_frame(self, seconds=3):
+        """The frame once two looks one after the other saw it at the same place."""
+        last = [None]
+
+        def steady():
+            before, last[0] = last[0], self.frame()
+            return last[0] and before and str(before) == str(last[0])
+        wait_for(seconds, steady)
+        return last[0]
+
     def judge(self, seconds, rule):
-        """Waits until the rule holds, and gives its last verdict."""
+        """Waits until the rule holds in two looks one after the other that saw the same, and
+        gives its last verdict: a manager may draw a frame's border a moment after the window."""
         last = [None]
 
         def holds():
-            last[0] = rule()
-            return last[0][0]
+            before, last[0] = last[0], rule()
+            return last[0][0] and before == last[0]
         wait_for(seconds, holds)
         return last[0]
 
@@ -340,6 +379,9 @@ class RowRun:
 
     def col_late(self):
         """A panel that comes after the monitor: the window ends at the new corner."""
+        if "late" in self.row.na:
+            self.cells.na("late", self.row.na["late"])
+            return
         own = self.row.panel is not None
         if not self.launch():
             self.cells.check("late", "the monitor starts before the panel", False)
@@ -351,11 +393,12 @@ class RowRun:
             self.row.panel(self.session)
             what = "the desktop's panel"
         else:
-            self.dock = self.session.spawn([DEBIAN_PYTHON, os.path.join(HERE, "wm_dock.py"), "40"],
+            self.dock = self.session.spawn([DEBIAN_PYTHON, os.path.join(HERE, "wm_dock.py"), "56"],
                                            log=os.path.join(self.tmp, "dock.log"))
-            what = "a dock 40 px high at the bottom"
+            what = "a dock 56 px high at the bottom"
         changed = wait_for(15, lambda: self.session.free_room()[0] != room_before)
         room, kind = self.session.free_room()
+        self.masks = self.session.docks()
         if not changed:
             self.cells.check("late", f"{what} changes the free room", False, f"free room {room} ({kind})")
             return
@@ -364,6 +407,7 @@ class RowRun:
         if not own:
             self.session.stop(self.dock)
             wait_for(10, lambda: self.session.free_room()[0] == room_before)
+        self.masks = None
 
     def col_start(self):
         for i in range(1, self.row.starts + 1):
@@ -377,7 +421,7 @@ class RowRun:
         return True
 
     def col_corners(self):
-        start = self.frame()
+        start = self.steady_frame()
         self.menu_command("o")
         ok, figures = self.judge(5, self.top_left)
         self.cells.check("oben", "&Oben links: the frame at the free room's top-left", ok, figures)
@@ -447,9 +491,6 @@ class RowRun:
     def col_desks(self):
         session = self.session
         count = session.numbers("root", "_NET_NUMBER_OF_DESKTOPS")
-        if "desks" in self.row.na:
-            self.cells.na("desks", self.row.na["desks"])
-            return
         if not count:
             self.cells.na("desks", "no workspaces (no _NET_NUMBER_OF_DESKTOPS)")
             return
@@ -460,7 +501,7 @@ class RowRun:
         window = self.monitor()
         desk = session.numbers(window, "_NET_WM_DESKTOP")
         self.cells.check("desks", "the monitor is on every workspace", desk == [0xFFFFFFFF], f"desktop {desk}")
-        before = self.frame()
+        before = self.steady_frame()
         session.ok(["wmctrl", "-s", "1"])
         self.cells.check("desks", "the manager shows workspace 2",
                          bool(wait_for(5, lambda: session.numbers("root", "_NET_CURRENT_DESKTOP") == [1])))
@@ -471,7 +512,7 @@ class RowRun:
             self.cells.check("desks", "another program's window is not shown on workspace 2", bool(wait_for(5, other_gone)))
         else:
             self.cells.na("desks", "no picture of this compositor's screen: the desktop number only")
-        after = self.frame()
+        after = self.steady_frame()
         self.cells.check("desks", "the monitor is shown on workspace 2 at the same place",
                          bool(before and after and (before.ox, before.oy) == (after.ox, after.oy)),
                          f"{after}; before {before.ox},{before.oy}" if before else str(after))
@@ -623,16 +664,23 @@ class RowRun:
         return (sw, sh) == (w, h) and ax + aw <= w and ay + ah <= h
 
     def col_shrink(self):
-        if "shrink" in self.row.na:
-            self.cells.na("shrink", self.row.na["shrink"])
-            return
-        if not self.running() and not self.launch():
+        # The desktop's picture on the smaller screen, before the monitor starts again.
+        self.stop_app()
+        self.screen_mode("800x600")
+        self.cells.check("shrink", "the screen shrinks to 800x600", bool(wait_for(10, self.screen_is, "800x600")))
+        small = self.settled_picture(empty=True)
+        self.screen_mode("1280x1024")
+        self.cells.check("shrink", "and grows back", bool(wait_for(10, self.screen_is, "1280x1024")))
+        self.reference, large = self.settled_picture(empty=True), self.reference
+        if not self.launch():
             self.cells.check("shrink", "the monitor starts again", False)
             return
         self.judge(5, self.bottom_right)
         self.screen_mode("800x600")
-        self.cells.check("shrink", "the screen shrinks to 800x600", bool(wait_for(10, self.screen_is, "800x600")))
+        wait_for(10, self.screen_is, "800x600")
+        self.reference = small
         ok, figures = self.judge(5, self.bottom_right)
+        self.reference = large
         self.cells.check("shrink", "the window comes back at the new bottom-right", ok, figures)
         self.screen_mode("1280x1024")
         wait_for(10, self.screen_is, "1280x1024")
@@ -653,27 +701,57 @@ class RowRun:
             self.cells.check("start", f"{row.desktop} starts here", False,
                              f"manager {session.manager_name()!r}; {tail(session.manager_log)}")
             return
+        print(f"      {row.name}: {name} on {session.env['DISPLAY']} after {time.monotonic() - t0:.1f} s", flush=True)
         if row.name == "sway":
             self.sway_rule()
-        print(f"      {row.name}: {name} on {session.env['DISPLAY']} after {time.monotonic() - t0:.1f} s", flush=True)
+        if row.name == "gnome_x11":
+            self.leave_overview()
+        if row.panel_at_start:
+            sw, sh = session.screen_size()
+            if not wait_for(20, lambda: session.free_room()[0] != (0, 0, sw, sh)):
+                self.cells.check("start", "the desktop's panel reserves its room", False, str(session.free_room()))
         self.reference = self.settled_picture()
         self.col_late()
         self.stop_app()
-        self.reference = self.settled_picture()
+        self.reference = self.settled_picture(empty=True)
         if not self.col_start():
             return
         proc, self.other = self.open_xmessage("lumirett-reference", "300x80+500+420", REFERENCE_GREEN, "Alle Knöpfe")
         if not self.other:
             self.cells.check("start", "another program's window opens", False)
-        for column in (self.col_buttons, self.col_corners, self.col_above, self.col_desks, self.col_actions,
-                       self.col_info, self.col_close):
-            column()
-        # The other program's window goes before the screen shrinks: it would lie beside the
-        # monitor's frame there.
-        session.stop(proc)
-        for column in (self.col_shrink, self.col_end):
-            column()
+        # Each column in turn, but those the desktop cannot serve; the other program's window
+        # goes before the screen shrinks: it would lie beside the monitor's frame there.
+        for columns, function in ((["buttons"], self.col_buttons), (["oben", "top", "u=start"], self.col_corners),
+                                  (["above"], self.col_above), (["desks"], self.col_desks),
+                                  (["actions"], self.col_actions), (["info"], self.col_info),
+                                  (["close"], self.col_close), ([], lambda: session.stop(proc)),
+                                  (["shrink"], self.col_shrink), (["menu"], self.col_end)):
+            served = [c for c in columns if c not in row.na]
+            for column in columns:
+                if column in row.na and column != "menu":
+                    self.cells.na(column, row.na[column])
+            if served or not columns:
+                function()
         print(f"      {row.name}: the row took {time.monotonic() - t0:.1f} s", flush=True)
+
+    def leave_overview(self):
+        """GNOME Shell starts in its overview, which shows each window smaller than it is, and
+        Escape leaves it: a window of another program shows at its size once it is left."""
+        proc, probe = self.open_xmessage("lumirett-probe", "200x100+100+300", REFERENCE_GREEN, "Probe")
+
+        def full_size():
+            picture, geometry = self.picture(), self.session.geometry(probe)
+            box = picture and picture.box_of(REFERENCE_GREEN)
+            return bool(box and geometry and box[2:] == geometry[2:4])
+        left = False
+        for _ in range(5):
+            if probe is None or wait_for(2, full_size):
+                left = True
+                break
+            self.session.ok(["xdotool", "key", "Escape"])
+        self.cells.check("start", "GNOME Shell leaves its overview", left)
+        self.session.stop(proc)
+        wait_for(5, lambda: not self.session.windows("--classname", "^lumirett-probe$"))
 
     def sway_rule(self):
         """The rule sway's users write, with the place of the bottom-right corner on this screen:
@@ -792,8 +870,11 @@ def row_main(name, binary, result):
         run.stop_app()
         run.session.close()
         keep = os.environ.get("LUMIRETT_MATRIX_KEEP")
-        if keep:
-            shutil.copytree(tmp, os.path.join(keep, name), dirs_exist_ok=True)
+        if keep:  # the row's files, for a look at its pictures and logs
+            try:
+                shutil.copytree(tmp, os.path.join(keep, name), dirs_exist_ok=True)
+            except shutil.Error:
+                pass  # sockets and the like
         shutil.rmtree(tmp, ignore_errors=True)
     with open(result, "w") as f:
         json.dump({"cell": run.cells.cell, "reason": run.cells.reason, "figures": run.cells.figures,

@@ -20,6 +20,8 @@ class Row:
     # The panel the desktop shows, started after the monitor, or None: the matrix's own dock.
     panel: Optional[Callable[[Session], None]] = None
     top_panel: bool = False  # the desktop keeps a panel at the screen's top
+    panel_at_start: bool = False  # it shows a panel of its own from its start
+    black_shadow: bool = False  # it draws its windows' shadows in black, without transparency
     # The actions among minimize and maximize it offers for the monitor although the window asks
     # for neither ("" none), or None where it publishes no allowed actions.
     offers: Optional[str] = ""
@@ -251,7 +253,11 @@ def i3bar(session):
 
 def awesome(session):
     x11(session)
-    manager(session, ["awesome"])
+    # Its own configuration, less the theme's wallpaper: the root keeps the matrix's background.
+    with open("/etc/xdg/awesome/rc.lua") as f:
+        rc = f.read().replace("gears.wallpaper.maximized(wallpaper, s, true)", "")
+    path = write(session, "awesome/rc.lua", rc)
+    manager(session, ["awesome", "-c", path])
 
 
 def jwm(session):
@@ -269,13 +275,17 @@ def sway(session):
     session.env["XDG_SESSION_TYPE"] = "wayland"
     session.env.update(WLR_BACKENDS="headless", WLR_LIBINPUT_NO_DEVICES="1", WLR_RENDERER="pixman",
                        WLR_HEADLESS_OUTPUTS="1")
-    config = write(session, "sway/config", SWAY_CONFIG % BACKGROUND + SWAY_RULE)
+    config = write(session, "sway/config", SWAY_CONFIG % BACKGROUND)
     # sway refuses to run as root: a user namespace makes it another user.
     manager(session, ["unshare", "--user", "--map-user=1000", "--map-group=1000", "--", "sway", "-c", config, "-d"])
     socket = os.path.join(session.env["XDG_RUNTIME_DIR"], "wayland-1")
     wait_for(20, os.path.exists, socket)
     session.env["WAYLAND_DISPLAY"] = "wayland-1"
     xwayland_display(session, lambda: _sway_display(session))
+    runtime = session.env["XDG_RUNTIME_DIR"]
+    sockets = wait_for(10, lambda: [f for f in os.listdir(runtime) if f.startswith("sway-ipc.")])
+    if sockets:
+        session.env["SWAYSOCK"] = os.path.join(runtime, sockets[0])
 
 
 SWAY_CONFIG = """output * resolution 1280x1024 bg #%02x%02x%02x solid_color
@@ -283,8 +293,8 @@ xwayland force
 default_floating_border normal
 """
 # The line the README gives sway's users: the monitor floats above the tiles, on every workspace,
-# at the bottom-right corner (the place for this screen: the frame is 22 px higher and 4 px wider
-# than the window).
+# at the bottom-right corner, at the place for their screen (the matrix works it out from the
+# frame sway draws round the window).
 SWAY_RULE = ('for_window [title="Lumirett 1.0"] floating enable, sticky enable, '
              'move absolute position {x} {y}\n')
 
@@ -320,6 +330,8 @@ def lxqt_panel(session):
     session.spawn(["lxqt-panel"], log=os.path.join(session.tmp, "panel.log"))
 
 
+NO_POINTER = "no pointer in sway's headless session (it has no input device): no menu opens"
+
 ROWS = [
     Row("openbox", "openbox", plain(["openbox", "--sm-disable"]), "Openbox", offers="MINIMIZE", caption="all"),
     Row("metacity", "metacity", plain(["metacity", "--replace"], bus=True), "Metacity"),
@@ -327,8 +339,8 @@ ROWS = [
     Row("mutter", "mutter (GNOME on X11 without its shell)", plain(["mutter", "--x11", "--replace"], bus=True),
         "Mutter"),
     Row("kwin_x11", "kwin_x11 (KDE Plasma on X11)", plain(["kwin_x11", "--replace"], bus=True), "KWin",
-        offers="MINIMIZE", caption="minimize"),
-    Row("icewm", "icewm", plain(["icewm"]), "IceWM"),
+        offers="MINIMIZE", caption="minimize", black_shadow=True),
+    Row("icewm", "icewm (its task bar)", plain(["icewm"]), "IceWM", panel_at_start=True),
     Row("fluxbox", "fluxbox", fluxbox, "Fluxbox"),
     Row("weston", "weston (XWayland)", weston, "Weston WM", offers=None, caption="close:2", above="under",
         shot="weston", starts=3,
@@ -337,18 +349,25 @@ ROWS = [
         offers="MINIMIZE", caption=None, above="stack", shot=None,
         na={"shrink": "XWayland lets no client change the screen's size"}),
     Row("xfce", "Xfce (xfwm4, xfce4-panel at the top and bottom)", xfce, "Xfwm4", panel=xfce_panel, top_panel=True),
-    Row("mate", "MATE (marco, mate-panel)", mate, "Marco", panel=mate_panel, top_panel=True),
-    Row("cinnamon", "Cinnamon (muffin)", cinnamon, "Mutter (Muffin)"),
-    Row("gnome_x11", "GNOME Shell on X11", gnome_x11, "GNOME Shell", top_panel=True),
-    Row("budgie", "Budgie (budgie-wm, budgie-panel)", budgie, "Mutter(Budgie)", panel=budgie_panel),
+    Row("mate", "MATE (marco, mate-panel)", mate, "Metacity (Marco)", panel=mate_panel, top_panel=True),
+    Row("cinnamon", "Cinnamon (muffin, its panel)", cinnamon, "Mutter (Muffin)", panel_at_start=True),
+    Row("gnome_x11", "GNOME Shell on X11 (its top bar)", gnome_x11, "GNOME Shell", top_panel=True,
+        panel_at_start=True),
+    Row("budgie", "Budgie (budgie-wm, budgie-panel)", budgie, "Mutter(Budgie)", panel=budgie_panel,
+        na={"desks": "budgie-wm ends on a workspace switch under this X server"}),
     Row("enlightenment", "Enlightenment (standard profile)", enlightenment, "e16|Enlightenment"),
-    Row("i3", "i3 (i3bar at the bottom)", i3, "i3", panel=i3bar, caption=None),
-    Row("awesome", "awesome (its top bar)", awesome, "awesome", top_panel=True, caption=None),
-    Row("jwm", "jwm (its tray at the bottom)", jwm, "JWM"),
+    Row("i3", "i3 (i3bar at the bottom)", i3, "i3", panel=i3bar, offers=None, caption=None),
+    Row("awesome", "awesome (its top bar)", awesome, "awesome", top_panel=True, panel_at_start=True, offers=None,
+        caption=None),
+    Row("jwm", "jwm (its tray at the bottom)", jwm, "JWM", panel_at_start=True),
     Row("lxqt", "LXQt (openbox, lxqt-panel)", lxqt, "Openbox", panel=lxqt_panel, offers="MINIMIZE", caption="all"),
-    Row("sway", "sway (XWayland)", sway, "wlroots", caption=None, above="stack", shot="grim",
-        na={"shrink": "XWayland lets no client change the screen's size"}),
+    Row("sway", "sway (XWayland)", sway, "wlroots", offers=None, caption=None, above="stack", shot="grim",
+        na={"shrink": "XWayland lets no client change the screen's size",
+            "above": "sway has no X11 stacking: its floating windows stay above the tiles",
+            "late": "sway keeps no room for an X11 dock; its own bar is no X11 window",
+            "oben": NO_POINTER, "top": NO_POINTER, "u=start": NO_POINTER, "info": NO_POINTER, "menu": NO_POINTER}),
     Row("gnome_wayland", "GNOME Shell on Wayland (XWayland)", gnome_wayland, "GNOME Shell", top_panel=True,
+        panel_at_start=True,
         caption=None, above="stack", shot=None,
         na={"shrink": "XWayland lets no client change the screen's size"}),
 ]

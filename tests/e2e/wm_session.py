@@ -194,6 +194,16 @@ class Session:
         found = self.windows("--name", f"^{re.escape(title)}$")
         return found[0] if found else None
 
+    def docks(self):
+        """The areas of the docks and panels on the screen (_NET_WM_WINDOW_TYPE_DOCK)."""
+        found = []
+        for window in self.windows("--name", ""):
+            if "_NET_WM_WINDOW_TYPE_DOCK" in (self.prop(window, "_NET_WM_WINDOW_TYPE") or ""):
+                geometry = self.geometry(window)
+                if geometry:
+                    found.append(geometry[:4])
+        return found
+
     def free_room(self):
         """The primary screen's free room: the manager's work area (its first desktop's) within the
         screen, or, where it publishes none, the screen less the docks' struts; and which of the
@@ -250,15 +260,32 @@ class Picture:
         i = 3 * (y * self.width + x)
         return tuple(self.data[i:i + 3])
 
-    def box_of(self, colour):
-        """The bounding box (x, y, w, h) of the pixels of exactly that colour, or None."""
-        spec = "#%02x%02x%02x" % colour
-        out = subprocess.run(["convert", self.path, "-fill", "black", "+opaque", spec, "-format", "%@",
-                              "info:"], capture_output=True, text=True).stdout
-        match = re.match(r"(\d+)x(\d+)\+(\d+)\+(\d+)", out)
-        if not match:
-            return None
-        w, h, x, y = map(int, match.groups())
-        if w >= self.width and h >= self.height or self.pixel(x + w // 2, y + h - 1) != colour:
-            return None
-        return x, y, w, h
+    def box_of(self, colour, run=20):
+        """The largest box (x, y, w, h) whose top row and left column are of exactly that colour
+        and at least run pixels long, or None: a window's client area in its colour, not the
+        small pictures of it that a task bar may show."""
+        pattern = bytes(colour) * run
+        boxes = []
+        at = 0
+        while True:
+            i = self.data.find(pattern, at)
+            if i < 0:
+                break
+            y, x = divmod(i // 3, self.width) if i % 3 == 0 else (None, None)
+            if y is None:
+                at = i + 1
+                continue
+            inside = next((b for b in boxes if b[0] <= x < b[0] + b[2] and b[1] <= y < b[1] + b[3]), None)
+            if inside:
+                at = 3 * (y * self.width + inside[0] + inside[2])
+                continue
+            right = x
+            while right < self.width and self.pixel(right, y) == colour:
+                right += 1
+            bottom = y
+            while bottom < self.height and self.pixel(x, bottom) == colour:
+                bottom += 1
+            boxes.append((x, y, right - x, bottom - y))
+            at = i + 3 * (right - x)
+        boxes = [b for b in boxes if b[3] >= run]
+        return max(boxes, key=lambda b: b[2] * b[3]) if boxes else None
