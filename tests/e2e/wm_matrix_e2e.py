@@ -706,6 +706,8 @@ class RowRun:
             self.sway_rule()
         if row.name == "gnome_x11":
             self.leave_overview()
+        if row.ready and not wait_for(20, row.ready, self):
+            self.cells.check("start", f"{row.desktop} shows its desktop", False)
         if row.panel_at_start:
             sw, sh = session.screen_size()
             if not wait_for(20, lambda: session.free_room()[0] != (0, 0, sw, sh)):
@@ -828,11 +830,15 @@ def cut(bar, run, edge=2):
     return [row[left:right] for row in bar[top:bottom]]
 
 
-def found(bar, glyph):
+def found(bar, glyph, within):
+    """The glyph appears in the bar at a place that starts within one of the given runs of
+    columns (the bar's own last glyphs, where its buttons are)."""
     h, w = len(glyph), len(glyph[0])
     allowed = h * w // 30
+    starts = sorted({x for start, end in within for x in range(max(start - 4, 0), end)
+                     if x <= len(bar[0]) - w})
     for y in range(len(bar) - h + 1):
-        for x in range(len(bar[0]) // 2, len(bar[0]) - w + 1):
+        for x in starts:
             wrong = 0
             for r in range(h):
                 row, want = bar[y + r], glyph[r]
@@ -853,7 +859,9 @@ def buttons(picture, reference_bar, bar, count):
     mine = mask(picture, *bar)
     names = ["close", "maximize", "minimize"][:count]
     runs = glyphs(reference)[:len(names)]
-    return {name: "yes" if found(mine, cut(reference, run)) else "no" for name, run in zip(names, runs)}
+    # Only the monitor's last glyphs can be buttons: its title's letters come before them.
+    within = glyphs(mine)[:count]
+    return {name: "yes" if found(mine, cut(reference, run), within) else "no" for name, run in zip(names, runs)}
 
 
 # --- the table -------------------------------------------------------------------------------------

@@ -22,6 +22,7 @@ class Row:
     top_panel: bool = False  # the desktop keeps a panel at the screen's top
     panel_at_start: bool = False  # it shows a panel of its own from its start
     black_shadow: bool = False  # it draws its windows' shadows in black, without transparency
+    ready: Optional[Callable] = None  # given the row's run: whether the desktop has been drawn
     # The actions among minimize and maximize it offers for the monitor although the window asks
     # for neither ("" none), or None where it publishes no allowed actions.
     offers: Optional[str] = ""
@@ -213,6 +214,7 @@ def _xwayland_of(session):
 def budgie(session):
     x11(session)
     session.session_bus()
+    session.system_bus()
     manager(session, ["budgie-wm", "--replace"])
 
 
@@ -355,7 +357,8 @@ ROWS = [
         panel_at_start=True),
     Row("budgie", "Budgie (budgie-wm, budgie-panel)", budgie, "Mutter(Budgie)", panel=budgie_panel,
         na={"desks": "budgie-wm ends on a workspace switch under this X server"}),
-    Row("enlightenment", "Enlightenment (standard profile)", enlightenment, "e16|Enlightenment"),
+    Row("enlightenment", "Enlightenment (standard profile)", enlightenment, "Enlightenment", caption=None,
+        ready=lambda run: (p := run.picture()) is not None and p.pixel(640, 300) != (0, 0, 0)),
     Row("i3", "i3 (i3bar at the bottom)", i3, "i3", panel=i3bar, offers=None, caption=None),
     Row("awesome", "awesome (its top bar)", awesome, "awesome", top_panel=True, panel_at_start=True, offers=None,
         caption=None),
