@@ -543,7 +543,8 @@ class RowRun:
     def col_buttons(self):
         caption = self.row.caption
         if caption is None:
-            self.cells.na("buttons", "no caption buttons compared here (no picture, or no caption of its own)")
+            self.cells.na("buttons", self.row.na.get("buttons", "no caption buttons compared here (no picture of the "
+                                                   "screen, or no caption of the manager's own)"))
             return
         kind, _, count = caption.partition(":")
         count = int(count or 3)
@@ -859,6 +860,7 @@ def buttons(picture, reference_bar, bar, count):
     mine = mask(picture, *bar)
     names = ["close", "maximize", "minimize"][:count]
     runs = glyphs(reference)[:len(names)]
+    # Only the monitor's last glyphs can be buttons: its title's letters come before them.
     # Only the monitor's last glyphs can be buttons: its title's letters come before them.
     within = glyphs(mine)[:count]
     return {name: "yes" if found(mine, cut(reference, run), within) else "no" for name, run in zip(names, runs)}
