@@ -272,12 +272,12 @@ class RowRun:
 
     # --- the rule --------------------------------------------------------------------------------
 
-    def bottom_right(self):
+    def bottom_right(self, with_struts=False):
         """Whether the visible frame is at the free room's bottom-right corner by the rule: its
         right edge 20 px left of the room's right edge, its bottom edge a caption height above the
         room's bottom; and the figures."""
         frame = self.frame()
-        (ax, ay, aw, ah), kind = self.session.free_room()
+        (ax, ay, aw, ah), kind = self.session.free_room(with_struts)
         if not frame:
             return False, f"no monitor in the picture; free room {ax},{ay} {aw}x{ah} ({kind})"
         want_right, want_bottom = ax + aw - 20, ay + ah - frame.caption
@@ -680,7 +680,7 @@ class RowRun:
         self.screen_mode("800x600")
         wait_for(10, self.screen_is, "800x600")
         self.reference = small
-        ok, figures = self.judge(5, self.bottom_right)
+        ok, figures = self.judge(5, lambda: self.bottom_right(with_struts=True))
         self.reference = large
         self.cells.check("shrink", "the window comes back at the new bottom-right", ok, figures)
         self.screen_mode("1280x1024")

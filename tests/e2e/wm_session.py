@@ -204,13 +204,14 @@ class Session:
                     found.append(geometry[:4])
         return found
 
-    def free_room(self):
+    def free_room(self, with_struts=False):
         """The primary screen's free room: the manager's work area (its first desktop's) within the
         screen, or, where it publishes none, the screen less the docks' struts; and which of the
-        two it is."""
+        two it is. With with_struts, a work area also leaves out the docks' struts (xfwm4's work
+        area keeps leaving out only the top panel after the screen has shrunk)."""
         sw, sh = self.screen_size()
         area = self.numbers("root", "_NET_WORKAREA")
-        if area and len(area) >= 4 and area[2] > 0 and area[3] > 0:
+        if area and len(area) >= 4 and area[2] > 0 and area[3] > 0 and not with_struts:
             x, y, w, h = area[:4]
             return (x, y, min(w, sw - x), min(h, sh - y)), "work area"
         left = right = top = bottom = 0
@@ -219,6 +220,11 @@ class Session:
             if strut and len(strut) >= 4:
                 left, right = max(left, strut[0]), max(right, strut[1])
                 top, bottom = max(top, strut[2]), max(bottom, strut[3])
+        if area and len(area) >= 4 and area[2] > 0 and area[3] > 0:
+            x, y, w, h = area[:4]
+            x0, y0 = max(x, left), max(y, top)
+            x1, y1 = min(x + w, sw - right, sw), min(y + h, sh - bottom, sh)
+            return (x0, y0, x1 - x0, y1 - y0), "work area less the struts"
         return (left, top, sw - left - right, sh - top - bottom), "struts"
 
     # --- pictures ----------------------------------------------------------------------------
