@@ -279,18 +279,26 @@ class RowRun:
         frame = self.frame()
         (ax, ay, aw, ah), kind = self.session.free_room(with_struts)
         if not frame:
-            return False, f"no monitor in the picture; free room {ax},{ay} {aw}x{ah} ({kind})"
+            return False, f"{self.missing()}; free room {ax},{ay} {aw}x{ah} ({kind})"
         want_right, want_bottom = ax + aw - 20, ay + ah - frame.caption
         figures = (f"{frame}; right edge {frame.right} bottom {frame.bottom}, wanted {want_right}, "
                    f"{want_bottom} in the free room {ax},{ay} {aw}x{ah} ({kind})")
         ok = frame.right == want_right and frame.bottom == want_bottom and frame.ox >= ax and frame.oy >= ay
         return ok, figures
 
+    def missing(self):
+        """What shows where the picture shows no frame round the monitor: the X server's
+        geometry of its window."""
+        window = self.monitor()
+        geometry = self.session.geometry(window) if window else None
+        where = f"its window at {geometry[0]},{geometry[1]} {geometry[2]}x{geometry[3]}" if geometry else "no window"
+        return f"no framed monitor in the picture ({where})"
+
     def top_left(self):
         frame = self.frame()
         (ax, ay, aw, ah), kind = self.session.free_room()
         if not frame:
-            return False, "no monitor in the picture"
+            return False, self.missing()
         return (frame.ox, frame.oy) == (ax, ay), f"{frame}; wanted {ax},{ay}, the free room's top-left ({kind})"
 
     def steady_frame(self, seconds=3):
@@ -494,7 +502,7 @@ class RowRun:
         if not count:
             self.cells.na("desks", "no workspaces (no _NET_NUMBER_OF_DESKTOPS)")
             return
-        if count[0] < 2:
+        if count[0] < 2 and not self.row.switch:
             session.ok(["wmctrl", "-n", "2"])
             self.cells.check("desks", "the manager makes a second workspace",
                              bool(wait_for(5, lambda: (session.numbers("root", "_NET_NUMBER_OF_DESKTOPS") or [0])[0] >= 2)))
@@ -502,7 +510,10 @@ class RowRun:
         desk = session.numbers(window, "_NET_WM_DESKTOP")
         self.cells.check("desks", "the monitor is on every workspace", desk == [0xFFFFFFFF], f"desktop {desk}")
         before = self.steady_frame()
-        session.ok(["wmctrl", "-s", "1"])
+        if self.row.switch:
+            self.row.switch(session, 1)
+        else:
+            session.ok(["wmctrl", "-s", "1"])
         self.cells.check("desks", "the manager shows workspace 2",
                          bool(wait_for(5, lambda: session.numbers("root", "_NET_CURRENT_DESKTOP") == [1])))
         if self.row.shot:
@@ -516,7 +527,10 @@ class RowRun:
         self.cells.check("desks", "the monitor is shown on workspace 2 at the same place",
                          bool(before and after and (before.ox, before.oy) == (after.ox, after.oy)),
                          f"{after}; before {before.ox},{before.oy}" if before else str(after))
-        session.ok(["wmctrl", "-s", "0"])
+        if self.row.switch:
+            self.row.switch(session, 0)
+        else:
+            session.ok(["wmctrl", "-s", "0"])
         wait_for(5, lambda: session.numbers("root", "_NET_CURRENT_DESKTOP") == [0])
 
     def col_actions(self):
@@ -668,17 +682,18 @@ class RowRun:
         # The desktop's picture on the smaller screen, before the monitor starts again.
         self.stop_app()
         self.screen_mode("800x600")
-        self.cells.check("shrink", "the screen shrinks to 800x600", bool(wait_for(10, self.screen_is, "800x600")))
+        wait_for(10, self.screen_is, "800x600")
         small = self.settled_picture(empty=True)
         self.screen_mode("1280x1024")
-        self.cells.check("shrink", "and grows back", bool(wait_for(10, self.screen_is, "1280x1024")))
+        wait_for(10, self.screen_is, "1280x1024")
         self.reference, large = self.settled_picture(empty=True), self.reference
         if not self.launch():
             self.cells.check("shrink", "the monitor starts again", False)
             return
         self.judge(5, self.bottom_right)
         self.screen_mode("800x600")
-        wait_for(10, self.screen_is, "800x600")
+        self.cells.check("shrink", "the screen shrinks to 800x600", bool(wait_for(10, self.screen_is, "800x600")),
+                         f"screen {self.session.screen_size()}, free room {self.session.free_room()}")
         self.reference = small
         ok, figures = self.judge(5, lambda: self.bottom_right(with_struts=True))
         self.reference = large

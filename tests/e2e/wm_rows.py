@@ -23,6 +23,7 @@ class Row:
     panel_at_start: bool = False  # it shows a panel of its own from its start
     black_shadow: bool = False  # it draws its windows' shadows in black, without transparency
     ready: Optional[Callable] = None  # given the row's run: whether the desktop has been drawn
+    switch: Optional[Callable] = None  # given the session and a number, shows that workspace
     # The actions among minimize and maximize it offers for the monitor although the window asks
     # for neither ("" none), or None where it publishes no allowed actions.
     offers: Optional[str] = ""
@@ -361,7 +362,8 @@ ROWS = [
         na={"buttons": "the other window's caption buttons are not found in its caption bar here",
             "shrink": "Enlightenment puts the screen back to its own size at once (its screen settings)"},
         ready=lambda run: (p := run.picture()) is not None and p.pixel(640, 300) != (0, 0, 0)),
-    Row("i3", "i3 (i3bar at the bottom)", i3, "i3", panel=i3bar, offers=None, caption=None),
+    Row("i3", "i3 (i3bar at the bottom)", i3, "i3", panel=i3bar, offers=None, caption=None,
+        switch=lambda session, n: session.ok(["i3-msg", f"workspace number {n + 1}"])),
     Row("awesome", "awesome (its top bar)", awesome, "awesome", top_panel=True, panel_at_start=True, offers=None,
         caption=None),
     Row("jwm", "jwm (its tray at the bottom)", jwm, "JWM", panel_at_start=True, caption=None,
