@@ -234,6 +234,9 @@ def enlightenment(session):
 I3_CONFIG = """# i3 config file (v4)
 font pango:DejaVu Sans 9
 floating_modifier Mod1
+# The matrix's other windows float where they ask to be, as the monitor does (i3 floats a window
+# of a fixed size): tiled, they would fill the screen round the monitor.
+for_window [class="Xmessage"] floating enable
 bar {
     id bar-0
     position bottom
