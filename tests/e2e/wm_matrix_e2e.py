@@ -301,12 +301,12 @@ class RowRun:
             return False, self.missing()
         return (frame.ox, frame.oy) == (ax, ay), f"{frame}; wanted {ax},{ay}, the free room's top-left ({kind})"
 
-    def steady_frame(self, seconds=3):
+    def steady_frame(self, seconds=3, colour=CLIENT, window=None):
         """The frame once two looks one after the other saw it at the same place."""
         last = [None]
 
         def steady():
-            before, last[0] = last[0], self.frame()
+            before, last[0] = last[0], self.frame(colour, window)
             return last[0] and before and str(before) == str(last[0])
         wait_for(seconds, steady)
         return last[0]
@@ -562,8 +562,8 @@ class RowRun:
             return
         kind, _, count = caption.partition(":")
         count = int(count or 3)
-        mine = self.frame()
-        theirs = self.frame(REFERENCE_GREEN, self.other)
+        mine = self.steady_frame()
+        theirs = self.steady_frame(colour=REFERENCE_GREEN, window=self.other)
         if not mine or not theirs:
             self.cells.check("buttons", "both captions in the picture", False)
             return
@@ -622,9 +622,12 @@ class RowRun:
         if at:
             self.pointer(*at)
         if self.row.shot == "weston":
-            if not wait_for(5, lambda: self.session.run(["xdotool", "getwindowfocus"]).strip() == str(window)):
+            # Weston gives an X11 window the keyboard when it maps it or when it is clicked, and
+            # may have given it back to the monitor.
+            has = lambda: self.session.run(["xdotool", "getwindowfocus"]).strip() == str(window)  # noqa: E731
+            if not wait_for(2, has):
                 self.session.ok(["xdotool", "click", "1"])
-                wait_for(5, lambda: self.session.run(["xdotool", "getwindowfocus"]).strip() == str(window))
+                wait_for(5, has)
             return
         self.session.ok(["xdotool", "windowactivate", str(window)])
         if not wait_for(5, self.active, window):
