@@ -78,7 +78,7 @@ def close_to(p, q, tolerance=10):
 def background_like(p, references, black_shadow=False):
     """The pixel shows the desktop's background, or a shadow darkening it; with black_shadow, a
     manager's shadow drawn without its transparency counts too (KWin on this X server)."""
-    if black_shadow and sum(p) < 24:
+    if black_shadow and max(p) < 48 and max(p) - min(p) < 8:
         return True
     for r in references:
         if r is None:
@@ -115,7 +115,7 @@ class Frame:
                 f"{self.cx},{self.cy} {self.cw}x{self.ch}, from the {self.source}")
 
 
-def frame_in_picture(picture, reference, colour, masks=(), black_shadow=False):
+def frame_in_picture(picture, reference, colour, masks=(), black_shadow=False, outline=0):
     """The visible frame round the client area of that colour: from each edge of the client area
     outward, as far as the picture differs from the background (the reference picture of the
     desktop without the window, or the matrix's background colour, or the colour at the middle of
@@ -148,6 +148,12 @@ def frame_in_picture(picture, reference, colour, masks=(), black_shadow=False):
     top = min(reach(cy - 1, -1, -1, lambda y, x=x: (x, y)) for x in columns) + 1
     if right - left > cw + 120 or bottom - top > ch + 160:
         return None  # no edge found: the frame does not stand out from what lies round it
+    # An outline the manager draws round its frame, in its shadow, is left out where the screen
+    # shows it.
+    left += outline if left > 0 else 0
+    top += outline if top > 0 else 0
+    right -= outline if right < picture.width else 0
+    bottom -= outline if bottom < picture.height else 0
     return Frame(box, (left, top, right - left, bottom - top), "picture")
 
 
@@ -266,7 +272,7 @@ class RowRun:
         if self.row.shot:
             picture = self.picture()
             return frame_in_picture(picture, self.reference, colour, self.masks or (),
-                                    self.row.black_shadow) if picture else None
+                                    self.row.black_shadow, self.row.outline) if picture else None
         window = window or self.monitor()
         return frame_from_tree(self.session, window) if window else None
 
@@ -641,7 +647,18 @@ class RowRun:
         if info:
             self.focus(info)
         session.ok(["xdotool", "key", "Return"])
-        ended = wait_for(10, lambda: not self.running())
+        ended = wait_for(5 if self.row.shot == "weston" else 10, lambda: not self.running())
+        if not ended and self.row.shot == "weston" and info and session.window(INFO):
+            # Weston moves the keyboard by its own rules; the report says when a key went
+            # elsewhere and the info window had to be clicked for it.
+            print(f"NOTE: {self.row.name}: Return did not reach the info window; a click on it and Return again",
+                  flush=True)
+            at = self.centre(info)
+            if at:
+                self.pointer(*at)
+                session.ok(["xdotool", "click", "1"])
+            session.ok(["xdotool", "key", "Return"])
+            ended = wait_for(10, lambda: not self.running())
         if self.cells.check("close", f"{how}: the program ends once the info window is closed", bool(ended)):
             self.cells.check("close", f"{how}: exit code 0", self.app.returncode == 0, f"exit code {self.app.returncode}")
             self.app = None

@@ -22,6 +22,7 @@ class Row:
     top_panel: bool = False  # the desktop keeps a panel at the screen's top
     panel_at_start: bool = False  # it shows a panel of its own from its start
     black_shadow: bool = False  # it draws its windows' shadows in black, without transparency
+    outline: int = 0  # the width of the outline it draws round its frames, in their shadow
     ready: Optional[Callable] = None  # given the row's run: whether the desktop has been drawn
     switch: Optional[Callable] = None  # given the session and a number, shows that workspace
     # The actions among minimize and maximize it offers for the monitor although the window asks
@@ -345,7 +346,7 @@ ROWS = [
     Row("mutter", "mutter (GNOME on X11 without its shell)", plain(["mutter", "--x11", "--replace"], bus=True),
         "Mutter"),
     Row("kwin_x11", "kwin_x11 (KDE Plasma on X11)", plain(["kwin_x11", "--replace"], bus=True), "KWin",
-        offers="MINIMIZE", caption="minimize", black_shadow=True),
+        offers="MINIMIZE", caption="minimize", black_shadow=True, outline=1),
     Row("icewm", "icewm (its task bar)", plain(["icewm"]), "IceWM", panel_at_start=True),
     Row("fluxbox", "fluxbox", fluxbox, "Fluxbox"),
     Row("weston", "weston (XWayland)", weston, "Weston WM", offers=None, caption="close:2", above="under",
