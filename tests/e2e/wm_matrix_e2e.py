@@ -271,7 +271,8 @@ class RowRun:
         picture is taken."""
         if self.row.shot:
             picture = self.picture()
-            return frame_in_picture(picture, self.reference, colour, self.masks or (),
+            reference = None if self.row.plain_background else self.reference
+            return frame_in_picture(picture, reference, colour, self.masks or (),
                                     self.row.black_shadow, self.row.outline) if picture else None
         window = window or self.monitor()
         return frame_from_tree(self.session, window) if window else None
@@ -359,8 +360,15 @@ class RowRun:
         return False
 
     def menu_command(self, key):
-        """The menu by a right-click in the monitor, then a key: an access letter or Escape."""
+        """The menu by a right-click in the monitor, then a key: an access letter or Escape. Under
+        weston the click goes where its picture shows the window, which the X server may place
+        elsewhere."""
         at = self.centre(self.monitor())
+        if self.row.shot == "weston":
+            picture = self.picture()
+            box = picture and picture.box_of(CLIENT)
+            if box:
+                at = (box[0] + box[2] // 2, box[1] + box[3] // 2)
         if not at:
             return False
         self.pointer(*at)
@@ -677,6 +685,8 @@ class RowRun:
         if not self.running() and not self.launch():
             self.cells.check("close", "the monitor starts again", False)
             return
+        # Once the window has gone to its corner: a window made anew takes no click meanwhile.
+        self.judge(5, self.bottom_right)
         self.menu_command("e")
         self.info_then_end("&Ende")
 

@@ -23,6 +23,9 @@ class Row:
     panel_at_start: bool = False  # it shows a panel of its own from its start
     black_shadow: bool = False  # it draws its windows' shadows in black, without transparency
     outline: int = 0  # the width of the outline it draws round its frames, in their shadow
+    # Its background is the matrix's colour alone: no reference picture is needed, and none is
+    # taken from a compositor whose picture may go on showing a window that has gone.
+    plain_background: bool = False
     ready: Optional[Callable] = None  # given the row's run: whether the desktop has been drawn
     switch: Optional[Callable] = None  # given the session and a number, shows that workspace
     # The actions among minimize and maximize it offers for the monitor although the window asks
@@ -350,7 +353,7 @@ ROWS = [
     Row("icewm", "icewm (its task bar)", plain(["icewm"]), "IceWM", panel_at_start=True),
     Row("fluxbox", "fluxbox", fluxbox, "Fluxbox"),
     Row("weston", "weston (XWayland)", weston, "Weston WM", offers=None, caption="close:2", above="under",
-        shot="weston", starts=3,
+        shot="weston", starts=3, plain_background=True,
         na={"desks": "weston has no workspaces", "shrink": "XWayland lets no client change the screen's size"}),
     Row("kwin_wayland", "kwin_wayland (KDE Plasma on Wayland, XWayland)", kwin_wayland, "KWin",
         offers="MINIMIZE", caption=None, above="stack", shot=None,
