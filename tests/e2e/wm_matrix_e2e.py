@@ -14,11 +14,12 @@ import subprocess
 import sys
 import tempfile
 import time
-from collections import Counter
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from wm_rows import ROWS, SWAY_RULE, TITLE  # noqa: E402
-from wm_session import BACKGROUND, CLIENT, Failed, Picture, Session, wait_for  # noqa: E402
+from wm_buttons import buttons  # noqa: E402
+from wm_frames import frame_from_tree, frame_in_picture  # noqa: E402
+from wm_session import CLIENT, Failed, Picture, Session, wait_for  # noqa: E402
 
 INFO = "Info zu Lumirett"
 COLUMNS = ["start", "u=start", "oben", "top", "late", "above", "desks", "actions", "buttons", "info",
@@ -67,119 +68,6 @@ class Cells:
         if self.cell.get(column) != "fail":
             self.cell[column] = "n.a."
         self.reason[column] = reason
-
-
-# --- the frame the user sees ---------------------------------------------------------------------
-
-def close_to(p, q, tolerance=10):
-    return all(abs(a - b) <= tolerance for a, b in zip(p, q))
-
-
-def background_like(p, references, black_shadow=False):
-    """The pixel shows the desktop's background, or a shadow darkening it; with black_shadow, a
-    manager's shadow drawn without its transparency counts too (KWin on this X server)."""
-    if black_shadow and max(p) < 48 and max(p) - min(p) < 8:
-        return True
-    for r in references:
-        if r is None:
-            continue
-        if close_to(p, r):
-            return True
-        total = sum(r)
-        if total > 60:
-            k = sum(p) / total
-            if 0.15 <= k <= 1.0 and all(abs(a - k * b) <= 8 for a, b in zip(p, r)):
-                return True
-    return False
-
-
-class Frame:
-    """The monitor's client area and visible outer frame, and where they were read."""
-
-    def __init__(self, client, outer, source):
-        self.cx, self.cy, self.cw, self.ch = client
-        self.ox, self.oy, self.ow, self.oh = outer
-        self.caption = self.cy - self.oy
-        self.source = source
-
-    @property
-    def right(self):
-        return self.ox + self.ow
-
-    @property
-    def bottom(self):
-        return self.oy + self.oh
-
-    def __str__(self):
-        return (f"frame {self.ox},{self.oy} {self.ow}x{self.oh}, caption {self.caption}, client "
-                f"{self.cx},{self.cy} {self.cw}x{self.ch}, from the {self.source}")
-
-
-def frame_in_picture(picture, reference, colour, masks=(), black_shadow=False, outline=0):
-    """The visible frame round the client area of that colour: from each edge of the client area
-    outward, as far as the picture differs from the background (the reference picture of the
-    desktop without the window, or the matrix's background colour, or the colour at the middle of
-    the screen's left edge where the reference has another size); the farthest of three lines.
-    The areas in masks (the panels that came after the reference) count as background."""
-    box = picture.box_of(colour)
-    if not box:
-        return None
-    cx, cy, cw, ch = box
-    same = reference is not None and (reference.width, reference.height) == (picture.width, picture.height)
-    sample = None if same else picture.pixel(2, picture.height // 2)
-
-    def bg(x, y):
-        if any(mx <= x < mx + mw and my <= y < my + mh for mx, my, mw, mh in masks):
-            return True
-        return background_like(picture.pixel(x, y), (reference.pixel(x, y) if same else sample, BACKGROUND),
-                               black_shadow)
-
-    def reach(start, stop, step, at):
-        position = start
-        while position != stop and not bg(*at(position)):
-            position += step
-        return position
-
-    rows = [cy + ch // 4, cy + ch // 2, cy + 3 * ch // 4]
-    columns = [cx + cw // 4, cx + cw // 2, cx + 3 * cw // 4]
-    right = max(reach(cx + cw, picture.width, 1, lambda x, y=y: (x, y)) for y in rows)
-    left = min(reach(cx - 1, -1, -1, lambda x, y=y: (x, y)) for y in rows) + 1
-    bottom = max(reach(cy + ch, picture.height, 1, lambda y, x=x: (x, y)) for x in columns)
-    top = min(reach(cy - 1, -1, -1, lambda y, x=x: (x, y)) for x in columns) + 1
-    if right - left > cw + 120 or bottom - top > ch + 160:
-        return None  # no edge found: the frame does not stand out from what lies round it
-    # An outline the manager draws round its frame, in its shadow, is left out where the screen
-    # shows it.
-    left += outline if left > 0 else 0
-    top += outline if top > 0 else 0
-    right -= outline if right < picture.width else 0
-    bottom -= outline if bottom < picture.height else 0
-    return Frame(box, (left, top, right - left, bottom - top), "picture")
-
-
-def frame_from_tree(session, window):
-    """Where no picture can be taken: the frame the manager reports (_NET_FRAME_EXTENTS), else the
-    window holding the client just below the root."""
-    geometry = session.geometry(window)
-    if not geometry:
-        return None
-    cx, cy, cw, ch, _ = geometry
-    extents = session.numbers(window, "_NET_FRAME_EXTENTS")
-    if extents and len(extents) == 4:
-        l, r, t, b = extents
-        return Frame((cx, cy, cw, ch), (cx - l, cy - t, cw + l + r, ch + t + b), "frame extents")
-    out = session.run(["xwininfo", "-children", "-id", str(window)])
-    root = parent = None
-    for line in out.splitlines():
-        if "Root window id" in line:
-            root = line.split()[3]
-        elif "Parent window id" in line:
-            parent = line.split()[3]
-    if parent and parent != root:
-        holder = session.geometry(int(parent, 16))
-        if holder and holder[2] > cw:
-            return Frame((cx, cy, cw, ch), holder[:4], "window tree")
-    return None
 
 
 # --- one row ---------------------------------------------------------------------------------------
@@ -382,8 +270,8 @@ class RowRun:
         return bool(wait_for(5, lambda: not self.menu_shown()))
 
     def open_xmessage(self, name, geometry, colour, text):
-        spec = "#%02x%02x%02x" % colour
-        proc = self.session.spawn(["xmessage", "-name", name, "-geometry", geometry, "-bg", spec, text])
+        shade = "#%02x%02x%02x" % colour
+        proc = self.session.spawn(["xmessage", "-name", name, "-geometry", geometry, "-bg", shade, text])
 
         def found():
             ids = self.session.windows("--classname", f"^{name}$")
@@ -499,7 +387,7 @@ class RowRun:
             else:
                 seen = picture.pixel(*self.centre(self.monitor()))
                 if row.above == "under":
-                    self.cells.na("above", "weston keeps no X11 window above the others (README)")
+                    self.cells.na("above", row.under)
                     self.cells.check("above", "as the README says, the newer window covers the monitor",
                                      seen == COVER_BLUE, f"{seen} at the monitor's centre")
                 else:
@@ -827,88 +715,6 @@ def tail(path, lines=8):
         return " | ".join(open(path, errors="replace").read().splitlines()[-lines:])
     except OSError:
         return ""
-
-
-# --- caption buttons -------------------------------------------------------------------------------
-
-def mask(picture, x, y, w, h):
-    pgm = subprocess.run(["convert", picture, "-crop", f"{w}x{h}+{x}+{y}", "+repage", "-colorspace", "gray",
-                          "-depth", "8", "-compress", "none", "pgm:-"], check=True, capture_output=True,
-                         text=True).stdout.split()
-    width, height = int(pgm[1]), int(pgm[2])
-    values = [int(v) for v in pgm[4:]]
-    rows = [values[r * width:(r + 1) * width] for r in range(height)]
-    # Each row against its own background: captions are often shaded from top to bottom.
-    return [[abs(v - Counter(row).most_common(1)[0][0]) > 40 for v in row] for row in rows]
-
-
-def runs_of(filled, offset=0):
-    runs, start = [], None
-    for c, f in enumerate(filled + [False]):
-        if f and start is None:
-            start = c
-        elif not f and start is not None:
-            runs.append((offset + start, offset + c))
-            start = None
-    return runs
-
-
-def glyphs(bar):
-    # Runs of columns holding glyph pixels, from the right; the bar's edges are left out. A run
-    # much wider than the bar is high holds buttons joined by a line: split where a column holds
-    # one pixel.
-    middle = bar[len(bar) // 4:len(bar) - len(bar) // 8]
-    width = len(bar[0])
-    counts = [sum(row[c] for row in middle) for c in range(width)]
-    runs = []
-    for start, end in runs_of([3 <= c < width - 3 and counts[c] > 0 for c in range(width)]):
-        if end - start > 3 * len(bar) // 2:
-            runs += runs_of([counts[c] > 1 for c in range(start, end)], start)
-        else:
-            runs.append((start, end))
-    return runs[::-1]
-
-
-def cut(bar, run, edge=2):
-    rows = [r for r, row in enumerate(bar) if any(row[run[0]:run[1]])]
-    top, bottom = max(rows[0] - edge, 0), min(rows[-1] + edge + 1, len(bar))
-    left, right = max(run[0] - edge, 0), min(run[1] + edge, len(bar[0]))
-    return [row[left:right] for row in bar[top:bottom]]
-
-
-def found(bar, glyph, within):
-    """The glyph appears in the bar at a place that starts within one of the given runs of
-    columns (the bar's own last glyphs, where its buttons are)."""
-    h, w = len(glyph), len(glyph[0])
-    allowed = h * w // 30
-    starts = sorted({x for start, end in within for x in range(max(start - 4, 0), end)
-                     if x <= len(bar[0]) - w})
-    for y in range(len(bar) - h + 1):
-        for x in starts:
-            wrong = 0
-            for r in range(h):
-                row, want = bar[y + r], glyph[r]
-                wrong += sum(row[x + c] != want[c] for c in range(w))
-                if wrong > allowed:
-                    break
-            if wrong <= allowed:
-                return True
-    return False
-
-
-def buttons(picture, reference_bar, bar, count):
-    """Which of the reference window's last caption buttons (from the right: close, maximize,
-    minimize) appear in the right half of the monitor's caption bar."""
-    if min(reference_bar[2:]) <= 2 or min(bar[2:]) <= 2:
-        return {}
-    reference = mask(picture, *reference_bar)
-    mine = mask(picture, *bar)
-    names = ["close", "maximize", "minimize"][:count]
-    runs = glyphs(reference)[:len(names)]
-    # Only the monitor's last glyphs can be buttons: its title's letters come before them.
-    # Only the monitor's last glyphs can be buttons: its title's letters come before them.
-    within = glyphs(mine)[:count]
-    return {name: "yes" if found(mine, cut(reference, run), within) else "no" for name, run in zip(names, runs)}
 
 
 # --- the table -------------------------------------------------------------------------------------

@@ -35,6 +35,7 @@ class Row:
     # minimize), all; ":2" how many a window with every function shows; None: none checked.
     caption: Optional[str] = "close"
     above: str = "pixel"  # pixel (from a picture), stack (its stacking order), under (not above)
+    under: str = ""  # why a newer window covers the monitor there (README)
     shot: Optional[str] = "x"  # how a picture of its screen is taken: x, weston, grim, or None
     starts: int = 1  # how many starts are checked
     # Columns that do not apply, with the reason.
@@ -353,6 +354,7 @@ ROWS = [
     Row("icewm", "icewm (its task bar)", plain(["icewm"]), "IceWM", panel_at_start=True),
     Row("fluxbox", "fluxbox", fluxbox, "Fluxbox"),
     Row("weston", "weston (XWayland)", weston, "Weston WM", offers=None, caption="close:2", above="under",
+        under="weston keeps no X11 window above the others (README)",
         shot="weston", starts=3, plain_background=True,
         na={"desks": "weston has no workspaces", "shrink": "XWayland lets no client change the screen's size"}),
     Row("kwin_wayland", "kwin_wayland (KDE Plasma on Wayland, XWayland)", kwin_wayland, "KWin",
@@ -369,7 +371,8 @@ ROWS = [
         na={"buttons": "the other window's caption buttons are not found in its caption bar here",
             "shrink": "Enlightenment puts the screen back to its own size at once (its screen settings)"},
         ready=lambda run: (p := run.picture()) is not None and p.pixel(640, 300) != (0, 0, 0)),
-    Row("i3", "i3 (i3bar at the bottom)", i3, "i3", panel=i3bar, offers=None, caption=None,
+    Row("i3", "i3 (i3bar at the bottom)", i3, "i3", panel=i3bar, offers=None, caption=None, above="under",
+        under="i3 keeps no window above a newer floating one: it has no above state (README)",
         switch=lambda session, n: session.ok(["i3-msg", f"workspace number {n + 1}"])),
     Row("awesome", "awesome (its top bar)", awesome, "awesome", top_panel=True, panel_at_start=True, offers=None,
         caption=None),
