@@ -16,7 +16,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from wm_rows import ROWS, SWAY_RULE, TITLE  # noqa: E402
+from wm_rows import NEEDS, ROWS, SWAY_RULE, TITLE  # noqa: E402
 from wm_buttons import buttons  # noqa: E402
 from wm_frames import frame_from_tree, frame_in_picture  # noqa: E402
 from wm_session import CLIENT, Failed, Picture, Session, wait_for  # noqa: E402
@@ -730,6 +730,9 @@ def row_main(name, binary, result):
     finally:
         run.stop_app()
         run.session.close()
+        for report, text in run.session.sanitizer_reports():
+            print(text)
+            run.cells.check("start", f"no sanitizer report ({report})", False)
         keep = os.environ.get("LUMIRETT_MATRIX_KEEP")
         if keep:  # the row's files, for a look at its pictures and logs
             try:
@@ -750,6 +753,11 @@ def table_main(binary, names):
         print(f"SKIP: missing {' '.join(missing)} (scripts/deps.sh test)")
         return 77
     rows = [r for r in ROWS if not names or r.name in names]
+    lacking = sorted({f"{tool} (Debian package {package})" for r in rows for tool, package in NEEDS[r.name]
+                      if not shutil.which(tool)})
+    if lacking:
+        print("SKIP: missing " + ", ".join(lacking) + " (scripts/deps.sh test installs them)")
+        return 77
     t0 = time.monotonic()
     tmp = tempfile.mkdtemp(prefix="lumirett-matrix-")
     procs = {}

@@ -392,3 +392,23 @@ ROWS = [
         caption=None, above="stack", shot=None,
         na={"shrink": "XWayland lets no client change the screen's size"}),
 ]
+
+
+# What each row starts, with its Debian package: a machine without one skips the matrix (CI, which
+# installs them all, counts a skip as a failure).
+NEEDS = {
+    "openbox": [("openbox", "openbox")], "metacity": [("metacity", "metacity")], "xfwm4": [("xfwm4", "xfwm4")],
+    "mutter": [("mutter", "mutter")], "kwin_x11": [("kwin_x11", "kwin-x11")], "icewm": [("icewm", "icewm")],
+    "fluxbox": [("fluxbox", "fluxbox")],
+    "weston": [("weston", "weston"), ("weston-screenshooter", "weston"), ("Xwayland", "xwayland")],
+    "kwin_wayland": [("kwin_wayland", "kwin-wayland"), ("Xwayland", "xwayland")],
+    "xfce": [("xfwm4", "xfwm4"), ("xfce4-panel", "xfce4-panel")],
+    "mate": [("marco", "marco"), ("mate-panel", "mate-panel")], "cinnamon": [("cinnamon", "cinnamon")],
+    "gnome_x11": [("gnome-shell", "gnome-shell")],
+    "budgie": [("budgie-wm", "budgie-core"), ("budgie-panel", "budgie-core")],
+    "enlightenment": [("enlightenment_start", "enlightenment")], "i3": [("i3", "i3-wm"), ("i3bar", "i3-wm")],
+    "awesome": [("awesome", "awesome")], "jwm": [("jwm", "jwm")],
+    "lxqt": [("openbox", "openbox"), ("lxqt-panel", "lxqt-panel")],
+    "sway": [("sway", "sway"), ("grim", "grim"), ("swaymsg", "sway"), ("unshare", "util-linux")],
+    "gnome_wayland": [("gnome-shell", "gnome-shell"), ("Xwayland", "xwayland")],
+}

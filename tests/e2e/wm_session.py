@@ -51,6 +51,11 @@ class Session:
         env.update(HOME=home, XDG_CONFIG_HOME=os.path.join(tmp, "config"), XDG_RUNTIME_DIR=runtime,
                    NO_AT_BRIDGE="1", GSETTINGS_BACKEND="keyfile", QT_SCALE_FACTOR="1",
                    LC_ALL="C.UTF-8")
+        # Under a sanitizer build every report goes to a file of its own here, so that a report
+        # from a program the row ends still fails the row (sanitizer_reports).
+        for name in ("ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"):
+            if env.get(name):
+                env[name] += ":log_path=" + os.path.join(tmp, "sanitizer")
         self.env = env
         self.manager_log = os.path.join(tmp, "manager.log")
 
@@ -91,6 +96,11 @@ class Session:
             except subprocess.TimeoutExpired:
                 os.killpg(proc.pid, signal.SIGKILL)
                 proc.wait()
+
+    def sanitizer_reports(self):
+        """The sanitizer reports the row's programs wrote, as (file name, text)."""
+        return [(f, open(os.path.join(self.tmp, f), errors="replace").read())
+                for f in sorted(os.listdir(self.tmp)) if f.startswith("sanitizer.")]
 
     def close(self):
         for proc in reversed(self.procs):
