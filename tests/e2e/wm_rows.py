@@ -40,7 +40,6 @@ class Row:
     starts: int = 1  # how many starts are checked
     # Columns that do not apply, with the reason.
     na: dict = field(default_factory=dict)
-    note: str = ""  # what the README says of it
 
 
 # --- the pieces the rows share ------------------------------------------------------------------
