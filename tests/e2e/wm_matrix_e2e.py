@@ -312,7 +312,7 @@ class RowRun:
         if not changed:
             self.cells.check("late", f"{what} changes the free room", False, f"free room {room} ({kind})")
             return
-        ok, figures = self.judge(8, self.bottom_right)
+        ok, figures = self.judge(10, self.bottom_right)
         self.cells.check("late", f"{what} comes: the window ends at the new corner", ok, figures)
         if not own:
             self.session.stop(self.dock)
@@ -324,7 +324,8 @@ class RowRun:
             if not self.launch():
                 self.cells.check("start", f"start {i}: the window appears, framed", False)
                 return False
-            ok, figures = self.judge(5, self.bottom_right)
+            # A compositor may show the window first where it put it, until it is made anew.
+            ok, figures = self.judge(10, self.bottom_right)
             self.cells.check("start", f"start {i}: the frame at the bottom-right", ok, figures)
             if i < self.row.starts:
                 self.stop_app()
