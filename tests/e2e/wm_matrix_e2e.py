@@ -532,9 +532,11 @@ class RowRun:
                 self.session.ok(["xdotool", "click", "1"])
                 wait_for(5, has)
             return
+        has = lambda: self.session.run(["xdotool", "getwindowfocus"]).strip() == str(window)  # noqa: E731
         self.session.ok(["xdotool", "windowactivate", str(window)])
-        if not wait_for(5, self.active, window):
+        if not wait_for(5, lambda: self.active(window) and has()):
             self.session.ok(["xdotool", "windowfocus", str(window)])
+            wait_for(3, has)
 
     def info_then_end(self, how):
         session = self.session
@@ -544,10 +546,11 @@ class RowRun:
         if info:
             self.focus(info)
         session.ok(["xdotool", "key", "Return"])
-        ended = wait_for(5 if self.row.shot == "weston" else 10, lambda: not self.running())
-        if not ended and self.row.shot == "weston" and info and session.window(INFO):
-            # Weston moves the keyboard by its own rules; the report says when a key went
-            # elsewhere and the info window had to be clicked for it.
+        ended = wait_for(5, lambda: not self.running())
+        if not ended and info and session.window(INFO):
+            # A manager may keep the keyboard from a new window (weston moves it by its own
+            # rules); the report says when a key went elsewhere and the info window had to be
+            # clicked for it.
             print(f"NOTE: {self.row.name}: Return did not reach the info window; a click on it and Return again",
                   flush=True)
             at = self.centre(info)
@@ -614,7 +617,10 @@ class RowRun:
         self.cells.check("shrink", "the screen shrinks to 800x600", bool(wait_for(10, self.screen_is, "800x600")),
                          f"screen {self.session.screen_size()}, free room {self.session.free_room()}")
         self.reference = small
+        # The panels may have moved after the picture of the smaller screen was taken.
+        self.masks = self.session.docks()
         ok, figures = self.judge(5, lambda: self.bottom_right(with_struts=True))
+        self.masks = None
         self.reference = large
         self.cells.check("shrink", "the window comes back at the new bottom-right", ok, figures)
         self.screen_mode("1280x1024")
