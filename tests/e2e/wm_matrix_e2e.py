@@ -183,7 +183,14 @@ class RowRun:
 
     def missing(self):
         """What shows where the picture shows no frame round the monitor: the X server's
-        geometry of its window."""
+        geometry of its window. The last picture and the reference stay beside the row's files
+        (missing.png, missing-reference.png) for a look."""
+        last = os.path.join(self.tmp, f"shot{self.shots % 4}.png")
+        if os.path.exists(last):
+            shutil.copy(last, os.path.join(self.tmp, "missing.png"))
+        if self.reference is not None:
+            subprocess.run(["convert", "-size", f"{self.reference.width}x{self.reference.height}", "-depth", "8",
+                            "rgb:-", os.path.join(self.tmp, "missing-reference.png")], input=self.reference.data)
         window = self.monitor()
         geometry = self.session.geometry(window) if window else None
         where = f"its window at {geometry[0]},{geometry[1]} {geometry[2]}x{geometry[3]}" if geometry else "no window"
