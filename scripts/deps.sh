@@ -17,8 +17,10 @@ test_packages=(
     dbus-daemon at-spi2-core python3-pyatspi
     clang-14 libclang-rt-14-dev llvm-14 clang-format
     weston xwayland metacity xfwm4 mutter kwin-x11 kwin-style-breeze kwin-wayland icewm fluxbox
-    strace libgtk-3-bin dex exo-utils kde-cli-tools
+    strace libgtk-3-bin dex exo-utils kde-cli-tools python3-xlib
     build-essential debhelper faketime debootstrap
+    xfce4-panel marco mate-panel mate-settings-daemon-common cinnamon gnome-shell budgie-core
+    enlightenment i3-wm awesome jwm lxqt-panel sway grim
 )
 # "bench" adds what bench/ measures with to the tests' packages.
 bench_packages=(x11-apps libxcb-damage0-dev libxcb-record0-dev valgrind conky-std)
