@@ -1,8 +1,10 @@
-// The fonts a layout names, mapped to what this machine has at the character heights given.
+// The fonts a layout names, mapped to what this machine has at the character heights given, and
+// the size of a font in which a line fits a width.
 #pragma once
 
 #include <QFont>
 #include <QString>
+#include <Qt>
 
 namespace platform {
 
@@ -18,5 +20,14 @@ struct LayoutFont {
 
     QFont toFont() const { return libraryFont(name, height, bold); }
 };
+
+// Whether `text`, drawn on one line in `font` and placed in `width` pixels by the horizontal part
+// of `alignment` as a control draws its caption, keeps its advance and all of its ink inside them.
+bool lineFits(const QFont& font, const QString& text, int width, Qt::Alignment alignment);
+
+// `font` itself when `text` fits `width` in it (see lineFits), else the same font at the largest
+// smaller pixel size in which it fits, or at one pixel when none does; so a number too long for
+// its place is drawn smaller, whole, rather than cut at the edges.
+QFont fittingFont(const QFont& font, const QString& text, int width, Qt::Alignment alignment);
 
 } // namespace platform

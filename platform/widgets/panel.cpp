@@ -1,5 +1,7 @@
 #include "platform/widgets/panel.h"
 
+#include "platform/widgets/fonts.h"
+
 #include <QPainter>
 #include <QtWidgets/qdrawutil.h>
 
@@ -60,6 +62,16 @@ Panel::Rings Panel::rings() const
     return rings;
 }
 
+QFont Panel::captionFont() const
+{
+    const int width = interior().width();
+    if (!m_fitted || m_fitted->caption != caption() || m_fitted->width != width
+        || m_fitted->alignment != alignment() || !(m_fitted->font == font()))
+        m_fitted = FittedFont{caption(), font(), width, alignment(),
+                              fittingFont(font(), caption(), width, alignment())};
+    return m_fitted->fitted;
+}
+
 QRegion Panel::colorArea() const
 {
     const Rings rings = this->rings();
@@ -84,12 +96,14 @@ void Panel::paint(Canvas& canvas)
     canvas.setBrushStyle(Canvas::BrushStyle::Solid);
     QRect interior = rings.interior;
     canvas.fillRect(interior);
-    canvas.setFont(font());
     canvas.setFontColor(toQColor(fontColor()));
-    if (caption().isEmpty())
-        return;
-    canvas.drawText(caption(), interior,
-                    dt::SingleLine | dt::VCenter | dt::ExpandTabs | alignmentFlag(alignment()));
+    if (!caption().isEmpty()) {
+        canvas.setFont(captionFont());
+        canvas.drawText(caption(), interior,
+                        dt::SingleLine | dt::VCenter | dt::ExpandTabs | alignmentFlag(alignment()));
+    }
+    // What a subclass measures after the plain painting is in the panel's own font.
+    canvas.setFont(font());
 }
 
 } // namespace platform
