@@ -72,6 +72,23 @@ QFont Panel::captionFont() const
     return m_fitted->fitted;
 }
 
+CaptionContent Panel::interiorContent() const
+{
+    return {interior(),
+            toQColor(color()),
+            caption(),
+            captionFont(),
+            toQColor(fontColor()),
+            dt::SingleLine | dt::VCenter | dt::ExpandTabs | alignmentFlag(alignment())};
+}
+
+std::optional<CaptionContent> Panel::captionContent() const
+{
+    if (metaObject() != &Panel::staticMetaObject)
+        return std::nullopt;
+    return interiorContent();
+}
+
 QRegion Panel::colorArea() const
 {
     const Rings rings = this->rings();
@@ -92,15 +109,15 @@ void Panel::paint(Canvas& canvas)
         painter.fillRect(rings.insideOuter, toQColor(color()));
     bevel(m_bevelInner, rings.insideBorder);
 
-    canvas.setBrushColor(toQColor(color()));
+    const CaptionContent content = interiorContent();
+    canvas.setBrushColor(content.background);
     canvas.setBrushStyle(Canvas::BrushStyle::Solid);
-    QRect interior = rings.interior;
+    QRect interior = content.area;
     canvas.fillRect(interior);
-    canvas.setFontColor(toQColor(fontColor()));
-    if (!caption().isEmpty()) {
-        canvas.setFont(captionFont());
-        canvas.drawText(caption(), interior,
-                        dt::SingleLine | dt::VCenter | dt::ExpandTabs | alignmentFlag(alignment()));
+    canvas.setFontColor(content.pen);
+    if (!content.text.isEmpty()) {
+        canvas.setFont(content.font);
+        canvas.drawText(content.text, interior, content.flags);
     }
     // What a subclass measures after the plain painting is in the panel's own font.
     canvas.setFont(font());

@@ -56,6 +56,9 @@ protected:
     QRegion captionArea() const override { return interior(); }
     // The interior and the border: the bevels take their colours from the palette.
     QRegion colorArea() const override;
+    // The interior in the panel's colour and the caption in its caption font; a subclass that
+    // paints otherwise gives nothing unless it says so itself.
+    std::optional<CaptionContent> captionContent() const override;
 
 private:
     // The rectangles left inside each ring, from the edge inwards.
@@ -65,6 +68,8 @@ private:
         QRect interior;     // inside the inner bevel
     };
     Rings rings() const;
+    // What the plain painting draws inside the bevels.
+    CaptionContent interiorContent() const;
 
     // The last caption font worked out, with what it was worked out from.
     struct FittedFont {

@@ -1,6 +1,7 @@
 // The bevelled panel: the bands its bevel settings paint from the edge inwards, the caption in
 // the interior by its alignment and colour, a caption too wide for it drawn whole in a smaller
 // size, and the font its painting leaves on its canvas.
+#include "platform/runtime/tricks.h"
 #include "platform/widgets/fonts.h"
 #include "platform/widgets/panel.h"
 #include "support/pixel_helpers.h"
@@ -338,8 +339,9 @@ private Q_SLOTS:
             QVERIFY(!fitsAt(shown + 1));
     }
 
-    // A new caption repaints the interior alone; a new colour the interior and the border, which
-    // are painted in it; neither repaints a bevel.
+    // A new caption repaints the interior alone (or is composed into the window's picture,
+    // painting nothing); a new colour the interior and the border, which are painted in it;
+    // neither repaints a bevel.
     void changesRepaintOnlyWhatTheyTouch_data()
     {
         QTest::addColumn<Panel::Bevel>("outer");
@@ -396,8 +398,12 @@ private Q_SLOTS:
             edge = inside;
         }
         QCOMPARE(panel.interior(), interiorOf(bands));
-        QCOMPARE(recorder.regions.size(), 1);
-        QCOMPARE(recorder.regions.first(), expected);
+        if (captionChanges && tricks::isOn(tricks::Trick::ComposedText))
+            QCOMPARE(recorder.regions.size(), 0);
+        else {
+            QCOMPARE(recorder.regions.size(), 1);
+            QCOMPARE(recorder.regions.first(), expected);
+        }
         // What it does not repaint shows the same after the change as a full repaint shows.
         const QImage after = testpixels::rendered(panel, kUnder);
         QVERIFY(after != before);

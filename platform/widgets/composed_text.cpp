@@ -1,0 +1,296 @@
+#include "platform/widgets/composed_text.h"
+
+#include "platform/widgets/plain_line.h"
+
+#include <QBackingStore>
+#include <QGlyphRun>
+#include <QPainter>
+#include <QRegion>
+#include <QVarLengthArray>
+#include <QWidget>
+#include <QWindow>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace platform {
+
+namespace {
+
+// Positions are worked out in 1/512 device pixel: the layout's pen positions are whole or half
+// pixels, the font's ascent is in 1/64 pixel, and a scale that is a whole number of eighths keeps
+// their products exact.
+constexpr int kSubpixels = 512;
+constexpr int kScaleSteps = 8;
+
+// The scale as a whole number of eighths, or 0 where it is none.
+int scaleEighths(qreal ratio)
+{
+    const qreal eighths = ratio * kScaleSteps;
+    return eighths >= 1 && eighths == std::floor(eighths) ? int(eighths) : 0;
+}
+
+// `value` rounded down to a multiple of `step`.
+int alignedDown(int value, int step)
+{
+    return int(std::floor(qreal(value) / step)) * step;
+}
+
+// Whether `value` is a whole number of 1/512 pixel.
+bool isExact(qreal value)
+{
+    const qreal scaled = value * kSubpixels;
+    return scaled == std::floor(scaled);
+}
+
+// The bounding rectangle of the pixels of `image` that are `color` (or, with `other`, that are
+// not `color`) within the rows and columns of `within`.
+QRect pixelsOf(const QImage& image, QRgb color, bool other, const QRect& within)
+{
+    QRect found;
+    for (int y = within.top(); y <= within.bottom(); ++y)
+        for (int x = within.left(); x <= within.right(); ++x)
+            if ((image.pixel(x, y) == color) != other)
+                found |= QRect(x, y, 1, 1);
+    return found;
+}
+
+} // namespace
+
+void ComposedText::clear()
+{
+    m_look.reset();
+    m_glyphs.clear();
+    m_pairs.clear();
+    m_geometry = {};
+}
+
+QImage ComposedText::scratch(const QRect& pixels) const
+{
+    QImage image(pixels.size(), m_look->format);
+    image.setDevicePixelRatio(m_look->ratio);
+    return image;
+}
+
+// Learns from QPainter which device pixels the control's painting fills and clips its text to,
+// by painting the fill alone, and the clipped fill of everything, into pictures of that part of
+// the window.
+bool ComposedText::learnLook(const Look& look)
+{
+    clear();
+    m_look = look;
+    const int step = scaleEighths(look.ratio);
+    const QRectF area = QRectF(look.area.translated(look.offset));
+    const QRect around = QRectF(area.topLeft() * look.ratio, area.size() * look.ratio)
+                             .toAlignedRect()
+                             .adjusted(-2, -2, 2, 2);
+    const QRect pixels(QPoint(alignedDown(around.left(), step), alignedDown(around.top(), step)),
+                       around.bottomRight());
+    // A colour other than the background, for the pixels nothing paints.
+    const QRgb ground = look.background.rgb();
+    const QRgb none = ground ^ 0x00FFFFFF;
+    QImage image = scratch(pixels);
+    auto painted = [&](bool clipped) {
+        image.fill(none);
+        QPainter painter(&image);
+        painter.translate(look.offset - QPointF(pixels.topLeft()) / look.ratio);
+        if (clipped) {
+            painter.setClipRect(look.area);
+            painter.fillRect(QRect(look.area).adjusted(-4, -4, 4, 4), look.background);
+        } else
+            painter.fillRect(look.area, look.background);
+        painter.end();
+        return pixelsOf(image, ground, false, image.rect());
+    };
+    QRect fill = painted(false);
+    // The fill is a rectangle of the background alone, and the text shows inside it only.
+    if (fill.isEmpty() || pixelsOf(image, ground, true, fill).isValid())
+        return false;
+    m_geometry.ground = image.copy(QRect(fill.left(), fill.top(), fill.width(), 1));
+    const QRect text = painted(true);
+    if (text.isEmpty() || !fill.contains(text))
+        return false;
+    m_geometry.fill = fill.translated(pixels.topLeft());
+    m_geometry.text = text.translated(pixels.topLeft());
+    keepRawFont(m_raw, m_rawOf, look.font);
+    return m_raw.isValid();
+}
+
+ComposedText::Painted ComposedText::paint(std::initializer_list<Pen> pens,
+                                          const QPointF& origin) const
+{
+    const Look& look = *m_look;
+    const int step = scaleEighths(look.ratio);
+    const QRect text = m_geometry.text;
+    const int first = pens.begin()->pixel;
+    const int last = (pens.end() - 1)->pixel;
+    // Wide enough for any glyph's overhang on either side of its pen.
+    const int margin = int(std::ceil(look.font.pixelSize() * look.ratio)) * 3;
+    const QRect pixels(QPoint(alignedDown(first - margin, step), alignedDown(text.top(), step)),
+                       QPoint(last + margin, text.bottom()));
+    QImage image = scratch(pixels);
+    image.fill(look.background.rgb());
+    QPainter painter(&image);
+    painter.translate(look.offset - QPointF(pixels.topLeft()) / look.ratio);
+    // The control's painting clips to its text area; this picture clips only far around the
+    // pens, so a glyph keeps its whole ink wherever it is copied to later.
+    const int wide = 4 * look.font.pixelSize();
+    painter.setClipRect(look.area.adjusted(-wide, 0, wide, 0));
+    painter.setPen(look.pen);
+    QGlyphRun run;
+    run.setRawFont(m_raw);
+    QList<quint32> glyphs;
+    QList<QPointF> positions;
+    for (const Pen& pen : pens) {
+        glyphs.append(pen.glyph);
+        positions.append(pen.position);
+    }
+    run.setGlyphIndexes(glyphs);
+    run.setPositions(positions);
+    painter.drawGlyphRun(origin, run);
+    painter.end();
+    return {image.copy(QRect(0, text.top() - pixels.top(), image.width(), text.height())),
+            pixels.left() - first};
+}
+
+const ComposedText::GlyphPicture& ComposedText::glyph(const Pen& pen, const QPointF& origin)
+{
+    const quint64 key = (quint64(pen.glyph) << 32) | quint64(pen.within);
+    if (const auto found = m_glyphs.find(key); found != m_glyphs.end())
+        return found->second;
+    const Painted painted = paint({pen}, origin);
+    const QRect ink = pixelsOf(painted.image, m_look->background.rgb(), true, painted.image.rect());
+    GlyphPicture picture;
+    if (ink.isValid()) {
+        picture.left = painted.left + ink.left();
+        picture.columns =
+            painted.image.copy(QRect(ink.left(), 0, ink.width(), painted.image.height()));
+    }
+    return m_glyphs.emplace(key, std::move(picture)).first->second;
+}
+
+const ComposedText::GlyphPicture& ComposedText::pair(const Pen& first, const Pen& second, int from,
+                                                     int to, const QPointF& origin)
+{
+    const PairKey key{first.glyph, second.glyph, first.within, second.within,
+                      second.pixel - first.pixel};
+    if (const auto found = m_pairs.find(key); found != m_pairs.end())
+        return found->second;
+    const Painted painted = paint({first, second}, origin);
+    GlyphPicture picture;
+    picture.left = from;
+    picture.columns =
+        painted.image.copy(QRect(from - painted.left, 0, to - from, painted.image.height()));
+    return m_pairs.emplace(key, std::move(picture)).first->second;
+}
+
+bool ComposedText::write(QImage& target, const CaptionContent& content)
+{
+    const std::optional<PlainLine> line =
+        layOutPlainLine(m_raw, content.font, content.text, content.area, content.flags);
+    if (!line)
+        return false;
+    // Each glyph with ink, and its picture's first column in the window's device pixels.
+    struct Placed {
+        Pen pen;
+        const GlyphPicture* picture;
+        int left;
+        int right() const { return left + picture->columns.width(); }
+    };
+    QVarLengthArray<Placed, 24> placed;
+    for (qsizetype i = 0; i < line->glyphs.size(); ++i) {
+        // The pen as the painter's glyph run works it out: the line's origin plus the glyph's
+        // position, in the control's coordinates, then in the window's device pixels.
+        const QPointF pen = line->origin + line->positions[i];
+        const qreal deviceX = (m_look->offset.x() + pen.x()) * m_look->ratio;
+        if (!isExact(deviceX))
+            return false;
+        const int pixel = int(std::floor(deviceX));
+        const Pen at{line->glyphs[i], line->positions[i], pixel,
+                     int(qRound64((deviceX - pixel) * kSubpixels))};
+        const GlyphPicture& picture = glyph(at, line->origin);
+        if (!picture.columns.isNull())
+            placed.append({at, &picture, pixel + picture.left});
+    }
+    // Where two neighbours' ink shares columns, the pair's own picture holds them; a column
+    // that three glyphs share, or a glyph whose ink starts left of the one before it, is left to
+    // the painter.
+    QVarLengthArray<Placed, 24> shared;
+    for (qsizetype i = 1; i < placed.size(); ++i) {
+        const Placed& before = placed[i - 1];
+        const Placed& glyph = placed[i];
+        if (glyph.left >= before.right())
+            continue;
+        if (glyph.left < before.left || (i > 1 && glyph.left < placed[i - 2].right())
+            || (i + 1 < placed.size() && placed[i + 1].left < before.right()))
+            return false;
+        const int to = std::min(before.right(), glyph.right());
+        const GlyphPicture& both = pair(before.pen, glyph.pen, glyph.left - before.pen.pixel,
+                                        to - before.pen.pixel, line->origin);
+        shared.append({before.pen, &both, before.pen.pixel + both.left});
+    }
+
+    const int bytes = target.depth() / 8;
+    const QRect fill = m_geometry.fill;
+    const QRect text = m_geometry.text;
+    for (int y = fill.top(); y <= fill.bottom(); ++y)
+        std::memcpy(target.scanLine(y) + fill.left() * bytes, m_geometry.ground.constScanLine(0),
+                    size_t(fill.width()) * bytes);
+    auto copy = [&](const Placed& glyph) {
+        const int from = std::max(glyph.left, text.left());
+        const int to = std::min(glyph.right(), text.right() + 1);
+        for (int row = 0; from < to && row < text.height(); ++row)
+            std::memcpy(target.scanLine(text.top() + row) + from * bytes,
+                        glyph.picture->columns.constScanLine(row) + (from - glyph.left) * bytes,
+                        size_t(to - from) * bytes);
+    };
+    for (const Placed& glyph : placed)
+        copy(glyph);
+    for (const Placed& both : shared)
+        copy(both);
+    return true;
+}
+
+bool ComposedText::compose(QWidget& control, const CaptionContent& content)
+{
+    QWidget* window = control.window();
+    QBackingStore* store = window ? window->backingStore() : nullptr;
+    QWindow* handle = window ? window->windowHandle() : nullptr;
+    if (!store || !handle || !handle->isExposed() || !control.isVisible()
+        || control.paintingActive() || window->paintingActive())
+        return false;
+    // Another control over part of the area (the marquee over the verdict) keeps it.
+    if (!QRegion(content.area).subtracted(control.visibleRegion()).isEmpty())
+        return false;
+    const qreal ratio = window->devicePixelRatioF();
+    if (!scaleEighths(ratio))
+        return false;
+
+    Look look{content.font, content.pen,           content.background,
+              content.area, content.flags,         control.mapTo(window, QPoint(0, 0)),
+              ratio,        QImage::Format_Invalid};
+    const QRect windowArea = content.area.translated(look.offset);
+    // One pixel more on each side: the area's edges may fall inside device pixels.
+    const QRect shown = windowArea.adjusted(-1, -1, 1, 1) & window->rect();
+
+    store->beginPaint(QRegion(shown));
+    QPaintDevice* device = store->paintDevice();
+    QImage* picture =
+        device && device->devType() == QInternal::Image ? static_cast<QImage*>(device) : nullptr;
+    bool composed = false;
+    if (picture && picture->depth() % 8 == 0 && picture->devicePixelRatio() == ratio) {
+        look.format = picture->format();
+        if (!m_look || !(*m_look == look))
+            learnLook(look);
+        composed = m_geometry.fill.isValid() && picture->rect().contains(m_geometry.fill)
+                   && write(*picture, content);
+    }
+    store->endPaint();
+    if (composed)
+        store->flush(QRegion(shown), handle);
+    return composed;
+}
+
+} // namespace platform
