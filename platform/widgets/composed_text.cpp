@@ -46,14 +46,21 @@ bool isExact(qreal value)
 }
 
 // The bounding rectangle of the pixels of `image` that are `color` (or, with `other`, that are
-// not `color`) within the rows and columns of `within`.
+// not `color`) within the rows and columns of `within`; compared as stored, in the picture's own
+// format.
 QRect pixelsOf(const QImage& image, QRgb color, bool other, const QRect& within)
 {
+    QImage one(1, 1, image.format());
+    one.fill(color);
+    const int bytes = image.depth() / 8;
+    const uchar* wanted = one.constBits();
     QRect found;
-    for (int y = within.top(); y <= within.bottom(); ++y)
+    for (int y = within.top(); y <= within.bottom(); ++y) {
+        const uchar* row = image.constScanLine(y);
         for (int x = within.left(); x <= within.right(); ++x)
-            if ((image.pixel(x, y) == color) != other)
+            if ((std::memcmp(row + x * bytes, wanted, size_t(bytes)) == 0) != other)
                 found |= QRect(x, y, 1, 1);
+    }
     return found;
 }
 
@@ -61,16 +68,14 @@ QRect pixelsOf(const QImage& image, QRgb color, bool other, const QRect& within)
 
 void ComposedText::clear()
 {
-    m_look.reset();
-    m_glyphs.clear();
-    m_pairs.clear();
-    m_geometry = {};
+    m_faces.clear();
+    m_face = nullptr;
 }
 
 QImage ComposedText::scratch(const QRect& pixels) const
 {
-    QImage image(pixels.size(), m_look->format);
-    image.setDevicePixelRatio(m_look->ratio);
+    QImage image(pixels.size(), m_face->look.format);
+    image.setDevicePixelRatio(m_face->look.ratio);
     return image;
 }
 
@@ -79,8 +84,11 @@ QImage ComposedText::scratch(const QRect& pixels) const
 // the window.
 bool ComposedText::learnLook(const Look& look)
 {
-    clear();
-    m_look = look;
+    if (m_faces.size() >= kFaces)
+        m_faces.pop_back();
+    m_faces.insert(m_faces.begin(), std::make_unique<Face>());
+    m_face = m_faces.front().get();
+    m_face->look = look;
     const int step = scaleEighths(look.ratio);
     const QRectF area = QRectF(look.area.translated(look.offset));
     const QRect around = QRectF(area.topLeft() * look.ratio, area.size() * look.ratio)
@@ -108,22 +116,22 @@ bool ComposedText::learnLook(const Look& look)
     // The fill is a rectangle of the background alone, and the text shows inside it only.
     if (fill.isEmpty() || pixelsOf(image, ground, true, fill).isValid())
         return false;
-    m_geometry.ground = image.copy(QRect(fill.left(), fill.top(), fill.width(), 1));
+    m_face->geometry.ground = image.copy(QRect(fill.left(), fill.top(), fill.width(), 1));
     const QRect text = painted(true);
     if (text.isEmpty() || !fill.contains(text))
         return false;
-    m_geometry.fill = fill.translated(pixels.topLeft());
-    m_geometry.text = text.translated(pixels.topLeft());
-    keepRawFont(m_raw, m_rawOf, look.font);
-    return m_raw.isValid();
+    m_face->geometry.fill = fill.translated(pixels.topLeft());
+    m_face->geometry.text = text.translated(pixels.topLeft());
+    m_face->raw = QRawFont::fromFont(look.font);
+    return m_face->raw.isValid();
 }
 
 ComposedText::Painted ComposedText::paint(std::initializer_list<Pen> pens,
                                           const QPointF& origin) const
 {
-    const Look& look = *m_look;
+    const Look& look = m_face->look;
     const int step = scaleEighths(look.ratio);
-    const QRect text = m_geometry.text;
+    const QRect text = m_face->geometry.text;
     const int first = pens.begin()->pixel;
     const int last = (pens.end() - 1)->pixel;
     // Wide enough for any glyph's overhang on either side of its pen.
@@ -140,7 +148,7 @@ ComposedText::Painted ComposedText::paint(std::initializer_list<Pen> pens,
     painter.setClipRect(look.area.adjusted(-wide, 0, wide, 0));
     painter.setPen(look.pen);
     QGlyphRun run;
-    run.setRawFont(m_raw);
+    run.setRawFont(m_face->raw);
     QList<quint32> glyphs;
     QList<QPointF> positions;
     for (const Pen& pen : pens) {
@@ -158,17 +166,18 @@ ComposedText::Painted ComposedText::paint(std::initializer_list<Pen> pens,
 const ComposedText::GlyphPicture& ComposedText::glyph(const Pen& pen, const QPointF& origin)
 {
     const quint64 key = (quint64(pen.glyph) << 32) | quint64(pen.within);
-    if (const auto found = m_glyphs.find(key); found != m_glyphs.end())
+    if (const auto found = m_face->glyphs.find(key); found != m_face->glyphs.end())
         return found->second;
     const Painted painted = paint({pen}, origin);
-    const QRect ink = pixelsOf(painted.image, m_look->background.rgb(), true, painted.image.rect());
+    const QRect ink =
+        pixelsOf(painted.image, m_face->look.background.rgb(), true, painted.image.rect());
     GlyphPicture picture;
     if (ink.isValid()) {
         picture.left = painted.left + ink.left();
         picture.columns =
             painted.image.copy(QRect(ink.left(), 0, ink.width(), painted.image.height()));
     }
-    return m_glyphs.emplace(key, std::move(picture)).first->second;
+    return m_face->glyphs.emplace(key, std::move(picture)).first->second;
 }
 
 const ComposedText::GlyphPicture& ComposedText::pair(const Pen& first, const Pen& second, int from,
@@ -176,20 +185,20 @@ const ComposedText::GlyphPicture& ComposedText::pair(const Pen& first, const Pen
 {
     const PairKey key{first.glyph, second.glyph, first.within, second.within,
                       second.pixel - first.pixel};
-    if (const auto found = m_pairs.find(key); found != m_pairs.end())
+    if (const auto found = m_face->pairs.find(key); found != m_face->pairs.end())
         return found->second;
     const Painted painted = paint({first, second}, origin);
     GlyphPicture picture;
     picture.left = from;
     picture.columns =
         painted.image.copy(QRect(from - painted.left, 0, to - from, painted.image.height()));
-    return m_pairs.emplace(key, std::move(picture)).first->second;
+    return m_face->pairs.emplace(key, std::move(picture)).first->second;
 }
 
 bool ComposedText::write(QImage& target, const CaptionContent& content)
 {
     const std::optional<PlainLine> line =
-        layOutPlainLine(m_raw, content.font, content.text, content.area, content.flags);
+        layOutPlainLine(m_face->raw, content.font, content.text, content.area, content.flags);
     if (!line)
         return false;
     // Each glyph with ink, and its picture's first column in the window's device pixels.
@@ -204,7 +213,7 @@ bool ComposedText::write(QImage& target, const CaptionContent& content)
         // The pen as the painter's glyph run works it out: the line's origin plus the glyph's
         // position, in the control's coordinates, then in the window's device pixels.
         const QPointF pen = line->origin + line->positions[i];
-        const qreal deviceX = (m_look->offset.x() + pen.x()) * m_look->ratio;
+        const qreal deviceX = (m_face->look.offset.x() + pen.x()) * m_face->look.ratio;
         if (!isExact(deviceX))
             return false;
         const int pixel = int(std::floor(deviceX));
@@ -233,18 +242,22 @@ bool ComposedText::write(QImage& target, const CaptionContent& content)
     }
 
     const int bytes = target.depth() / 8;
-    const QRect fill = m_geometry.fill;
-    const QRect text = m_geometry.text;
+    // One look at the picture's memory: each row from its start and the row's length.
+    uchar* const bits = target.bits();
+    const qsizetype stride = target.bytesPerLine();
+    const QRect fill = m_face->geometry.fill;
+    const QRect text = m_face->geometry.text;
+    const uchar* ground = m_face->geometry.ground.constBits();
     for (int y = fill.top(); y <= fill.bottom(); ++y)
-        std::memcpy(target.scanLine(y) + fill.left() * bytes, m_geometry.ground.constScanLine(0),
-                    size_t(fill.width()) * bytes);
+        std::memcpy(bits + y * stride + fill.left() * bytes, ground, size_t(fill.width()) * bytes);
     auto copy = [&](const Placed& glyph) {
         const int from = std::max(glyph.left, text.left());
         const int to = std::min(glyph.right(), text.right() + 1);
+        const QImage& columns = glyph.picture->columns;
+        const uchar* source = columns.constBits() + (from - glyph.left) * bytes;
         for (int row = 0; from < to && row < text.height(); ++row)
-            std::memcpy(target.scanLine(text.top() + row) + from * bytes,
-                        glyph.picture->columns.constScanLine(row) + (from - glyph.left) * bytes,
-                        size_t(to - from) * bytes);
+            std::memcpy(bits + (text.top() + row) * stride + from * bytes,
+                        source + row * columns.bytesPerLine(), size_t(to - from) * bytes);
     };
     for (const Placed& glyph : placed)
         copy(glyph);
@@ -282,10 +295,15 @@ bool ComposedText::compose(QWidget& control, const CaptionContent& content)
     bool composed = false;
     if (picture && picture->depth() % 8 == 0 && picture->devicePixelRatio() == ratio) {
         look.format = picture->format();
-        if (!m_look || !(*m_look == look))
+        const auto known = std::find_if(m_faces.begin(), m_faces.end(),
+                                        [&](const auto& face) { return face->look == look; });
+        if (known != m_faces.end()) {
+            std::rotate(m_faces.begin(), known, known + 1);
+            m_face = m_faces.front().get();
+        } else
             learnLook(look);
-        composed = m_geometry.fill.isValid() && picture->rect().contains(m_geometry.fill)
-                   && write(*picture, content);
+        composed = m_face->geometry.fill.isValid()
+                   && picture->rect().contains(m_face->geometry.fill) && write(*picture, content);
     }
     store->endPaint();
     if (composed)

@@ -14,8 +14,10 @@
 #include <QRect>
 #include <QString>
 
+#include <memory>
 #include <optional>
 #include <unordered_map>
+#include <vector>
 
 class QWidget;
 
@@ -74,6 +76,7 @@ private:
         QImage ground; // one row of the fill, in the window picture's format
     };
 
+    // Learns the geometry of `look` into a new face, the first of m_faces.
     bool learnLook(const Look& look);
     // Writes the content's fill and glyphs into `target`, the window's picture; false, having
     // written nothing, where the glyphs cannot be copied.
@@ -102,13 +105,6 @@ private:
                              const QPointF& origin);
     QImage scratch(const QRect& pixels) const;
 
-    std::optional<Look> m_look;
-    Geometry m_geometry;
-    QRawFont m_raw;
-    std::optional<QFont> m_rawOf;
-    // By glyph index and the pen's position within its device pixel, in 1/512 pixel; a node
-    // map, so that a picture stays where it is while others are added.
-    std::unordered_map<quint64, GlyphPicture> m_glyphs;
     // By both glyphs, both places in their pixels and the columns between their pens.
     struct PairKey {
         quint32 first, second;
@@ -123,7 +119,21 @@ private:
                    ^ size_t(key.distance);
         }
     };
-    std::unordered_map<PairKey, GlyphPicture, PairHash> m_pairs;
+    // One look with what was learnt and painted for it.
+    struct Face {
+        Look look;
+        Geometry geometry;
+        QRawFont raw;
+        // By glyph index and the pen's position within its device pixel, in 1/512 pixel; node
+        // maps, so that a picture stays where it is while others are added.
+        std::unordered_map<quint64, GlyphPicture> glyphs;
+        std::unordered_map<PairKey, GlyphPicture, PairHash> pairs;
+    };
+    // The looks met last, the latest first: a change panel turns red and back, a number takes
+    // the smaller size and gives it up again.
+    static constexpr std::size_t kFaces = 3;
+    std::vector<std::unique_ptr<Face>> m_faces;
+    Face* m_face = nullptr; // the face of the composition under way
 };
 
 } // namespace platform

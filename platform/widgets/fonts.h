@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QFont>
+#include <QRawFont>
 #include <QString>
 #include <Qt>
 
@@ -23,11 +24,15 @@ struct LayoutFont {
 
 // Whether `text`, drawn on one line in `font` and placed in `width` pixels by the horizontal part
 // of `alignment` as a control draws its caption, keeps its advance and all of its ink inside them.
-bool lineFits(const QFont& font, const QString& text, int width, Qt::Alignment alignment);
+// `raw`, where given, is `font` as a raw font, which measures a line of plain characters at a
+// fraction of the cost of laying it out.
+bool lineFits(const QFont& font, const QString& text, int width, Qt::Alignment alignment,
+              const QRawFont* raw = nullptr);
 
 // `font` itself when `text` fits `width` in it (see lineFits), else the same font at the largest
 // smaller pixel size in which it fits, or at one pixel when none does; so a number too long for
 // its place is drawn smaller, whole, rather than cut at the edges.
-QFont fittingFont(const QFont& font, const QString& text, int width, Qt::Alignment alignment);
+QFont fittingFont(const QFont& font, const QString& text, int width, Qt::Alignment alignment,
+                  const QRawFont* raw = nullptr);
 
 } // namespace platform

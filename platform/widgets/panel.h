@@ -8,6 +8,7 @@
 #include "platform/widgets/caption_control.h"
 
 #include <QFont>
+#include <QRawFont>
 #include <QRect>
 #include <QRegion>
 #include <QString>
@@ -80,6 +81,9 @@ private:
         QFont fitted;
     };
     mutable std::optional<FittedFont> m_fitted;
+    // The panel's font as a raw font, which measures a caption quickly.
+    mutable QRawFont m_raw;
+    mutable std::optional<QFont> m_rawOf;
 
     Bevel m_bevelOuter = BevelRaised;
     Bevel m_bevelInner = BevelNone;
