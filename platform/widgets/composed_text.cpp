@@ -248,16 +248,28 @@ bool ComposedText::write(QImage& target, const CaptionContent& content)
     const QRect fill = m_face->geometry.fill;
     const QRect text = m_face->geometry.text;
     const uchar* ground = m_face->geometry.ground.constBits();
+    // Rows of a few pixels each: copied word by word where a pixel is a word, which spares a
+    // call per row.
+    auto copyRow = [bytes](uchar* to, const uchar* from, int pixels) {
+        if (bytes == 4)
+            std::copy_n(reinterpret_cast<const quint32*>(from), pixels,
+                        reinterpret_cast<quint32*>(to));
+        else
+            std::memcpy(to, from, size_t(pixels) * bytes);
+    };
     for (int y = fill.top(); y <= fill.bottom(); ++y)
-        std::memcpy(bits + y * stride + fill.left() * bytes, ground, size_t(fill.width()) * bytes);
+        copyRow(bits + y * stride + fill.left() * bytes, ground, fill.width());
     auto copy = [&](const Placed& glyph) {
         const int from = std::max(glyph.left, text.left());
         const int to = std::min(glyph.right(), text.right() + 1);
+        if (from >= to)
+            return;
         const QImage& columns = glyph.picture->columns;
+        const qsizetype columnsStride = columns.bytesPerLine();
         const uchar* source = columns.constBits() + (from - glyph.left) * bytes;
-        for (int row = 0; from < to && row < text.height(); ++row)
-            std::memcpy(bits + (text.top() + row) * stride + from * bytes,
-                        source + row * columns.bytesPerLine(), size_t(to - from) * bytes);
+        uchar* row = bits + text.top() * stride + from * bytes;
+        for (int y = 0; y < text.height(); ++y, row += stride, source += columnsStride)
+            copyRow(row, source, to - from);
     };
     for (const Placed& glyph : placed)
         copy(glyph);
@@ -306,9 +318,29 @@ bool ComposedText::compose(QWidget& control, const CaptionContent& content)
                    && picture->rect().contains(m_face->geometry.fill) && write(*picture, content);
     }
     store->endPaint();
-    if (composed)
-        store->flush(QRegion(shown), handle);
+    if (composed) {
+        if (auto* once = window->findChild<ComposedFlush*>(QString(), Qt::FindDirectChildrenOnly))
+            once->add(shown);
+        else
+            store->flush(QRegion(shown), handle);
+    }
     return composed;
+}
+
+ComposedFlush::ComposedFlush(QWidget& window) : QObject(&window), m_window(window) {}
+
+ComposedFlush::~ComposedFlush()
+{
+    // Unhooked first, so that a composition the flush may cause flushes by itself.
+    setParent(nullptr);
+    QBackingStore* store = m_window.backingStore();
+    if (!m_region.isEmpty() && store && m_window.windowHandle())
+        store->flush(m_region, m_window.windowHandle());
+}
+
+void ComposedFlush::add(const QRect& rect)
+{
+    m_region += rect;
 }
 
 } // namespace platform

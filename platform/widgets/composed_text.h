@@ -19,6 +19,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include <QObject>
+#include <QRegion>
+
 class QWidget;
 
 namespace platform {
@@ -134,6 +137,25 @@ private:
     static constexpr std::size_t kFaces = 3;
     std::vector<std::unique_ptr<Face>> m_faces;
     Face* m_face = nullptr; // the face of the composition under way
+};
+
+// While one lives, the compositions into its window's picture are handed to the window system
+// together, once, as it ends: a readout's captions go in one go. It lives on the stack, for one
+// handler, as a child of the window.
+class ComposedFlush : public QObject {
+    Q_OBJECT
+
+public:
+    explicit ComposedFlush(QWidget& window);
+    ~ComposedFlush() override;
+    ComposedFlush(const ComposedFlush&) = delete;
+    ComposedFlush& operator=(const ComposedFlush&) = delete;
+
+    void add(const QRect& rect);
+
+private:
+    QWidget& m_window;
+    QRegion m_region;
 };
 
 } // namespace platform
