@@ -48,8 +48,13 @@ count() {
         wait "$vg" 2>/dev/null
         total=$(callgrind_annotate "$profile.2" 2>/dev/null |
             awk '/PROGRAM TOTALS/ {gsub(",", "", $1); print $1}')
-        awk -v n="$name" -v t="$total" -v s="$seconds" \
-            'BEGIN { printf "%-24s %12.0f instructions per readout (%d readouts)\n", n, t / (s / 2), s / 2 }'
+        # A face that changes (the resources near a bound) paints a stretched picture, which
+        # outweighs the rest: shown apart, so that such a run can be told.
+        faces=$(callgrind_annotate --inclusive=yes "$profile.2" 2>/dev/null |
+            awk '/platform::Image::paintEvent/ {gsub(",", "", $1); print $1; exit}')
+        awk -v n="$name" -v t="$total" -v f="${faces:-0}" -v s="$seconds" 'BEGIN {
+            printf "%-24s %9.0f instructions per readout (%d readouts), of them %.0f painting faces\n",
+                n, t / (s / 2), s / 2, f / (s / 2) }'
     )
 }
 

@@ -64,6 +64,24 @@ QRect pixelsOf(const QImage& image, QRgb color, bool other, const QRect& within)
     return found;
 }
 
+// Whether a visible widget stacked above `control` or above one of its parents, up to `window`,
+// lies over `area` (in the control's coordinates): its painting comes after the control's.
+bool isCovered(const QWidget& control, const QWidget& window, const QRect& area)
+{
+    const QRect inWindow = area.translated(control.mapTo(&window, QPoint(0, 0)));
+    for (const QWidget* widget = &control; widget && widget != &window;
+         widget = widget->parentWidget()) {
+        const QObjectList& siblings = widget->parentWidget()->children();
+        for (qsizetype i = siblings.indexOf(widget) + 1; i < siblings.size(); ++i) {
+            const auto* above = qobject_cast<const QWidget*>(siblings[i]);
+            if (above && above->isVisible() && !above->isWindow()
+                && QRect(above->mapTo(&window, QPoint(0, 0)), above->size()).intersects(inWindow))
+                return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 void ComposedText::clear()
@@ -286,8 +304,8 @@ bool ComposedText::compose(QWidget& control, const CaptionContent& content)
     if (!store || !handle || !handle->isExposed() || !control.isVisible()
         || control.paintingActive() || window->paintingActive())
         return false;
-    // Another control over part of the area (the marquee over the verdict) keeps it.
-    if (!QRegion(content.area).subtracted(control.visibleRegion()).isEmpty())
+    // Another control over part of the area (the marquee over the verdict) paints after it.
+    if (isCovered(control, *window, content.area))
         return false;
     const qreal ratio = window->devicePixelRatioF();
     if (!scaleEighths(ratio))

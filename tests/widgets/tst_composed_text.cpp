@@ -58,6 +58,28 @@ protected:
     void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), QColor(kFace)); }
 };
 
+// A control over others: opaque in one colour, or drawing a line over what lies beneath.
+class Cover : public QWidget {
+public:
+    Cover(QWidget* parent, bool opaque) : QWidget(parent), m_opaque(opaque)
+    {
+        setAttribute(Qt::WA_OpaquePaintEvent, opaque);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        if (m_opaque)
+            painter.fillRect(rect(), Qt::darkGreen);
+        else
+            painter.fillRect(QRect(0, height() - 10, width(), 3), Qt::blue);
+    }
+
+private:
+    bool m_opaque;
+};
+
 // What the window's picture holds now, in device pixels.
 QImage windowPicture(QWidget& window)
 {
@@ -181,6 +203,49 @@ private Q_SLOTS:
         target.repaint();
         QVERIFY2(differences(windowPicture(window), painted).isEmpty(),
                  qPrintable(differences(windowPicture(window), painted)));
+    }
+
+    // Where another control lies over the caption's area (the marquee over the verdict, or a
+    // control that draws over it without filling its place) or the window is hidden, nothing is
+    // composed: what shows is what a window painted afresh shows.
+    void coveredOrHiddenShowsThePainting_data()
+    {
+        QTest::addColumn<int>("cover"); // 0 none (the window is hidden), 1 opaque, 2 drawn over
+        QTest::newRow("window hidden") << 0;
+        QTest::newRow("an opaque control over it") << 1;
+        QTest::newRow("a control drawing over it") << 2;
+    }
+    void coveredOrHiddenShowsThePainting()
+    {
+        QFETCH(int, cover);
+        auto build = [cover](ReadoutWindow& window) {
+            auto* over = new Cover(&window, cover == 1);
+            over->setGeometry(4, 28, 153, 61); // the marquee's place, over the verdict
+            over->setVisible(cover != 0);
+        };
+        ReadoutWindow window(QStringLiteral("Liberation Sans"));
+        build(window);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCoreApplication::processEvents();
+        if (cover == 0)
+            window.hide();
+        window.verdict.setCaption(QStringLiteral("schlecht"));
+        if (cover == 0) {
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+        }
+        QCoreApplication::processEvents();
+
+        ReadoutWindow reference(QStringLiteral("Liberation Sans"));
+        build(reference);
+        reference.verdict.setCaption(QStringLiteral("schlecht"));
+        reference.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&reference));
+        QCoreApplication::processEvents();
+        const QImage shown = windowPicture(window);
+        const QImage painted = windowPicture(reference);
+        QVERIFY2(differences(shown, painted).isEmpty(), qPrintable(differences(shown, painted)));
     }
 };
 
