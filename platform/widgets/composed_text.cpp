@@ -269,11 +269,15 @@ bool ComposedText::write(QImage& target, const CaptionContent& content)
     // Rows of a few pixels each: copied word by word where a pixel is a word, which spares a
     // call per row.
     auto copyRow = [bytes](uchar* to, const uchar* from, int pixels) {
-        if (bytes == 4)
-            std::copy_n(reinterpret_cast<const quint32*>(from), pixels,
-                        reinterpret_cast<quint32*>(to));
-        else
+        if (bytes != 4) {
             std::memcpy(to, from, size_t(pixels) * bytes);
+            return;
+        }
+        // Copies of a constant size, which the compiler writes out in place.
+        for (; pixels >= 4; pixels -= 4, to += 16, from += 16)
+            std::memcpy(to, from, 16);
+        for (; pixels > 0; --pixels, to += 4, from += 4)
+            std::memcpy(to, from, 4);
     };
     for (int y = fill.top(); y <= fill.bottom(); ++y)
         copyRow(bits + y * stride + fill.left() * bytes, ground, fill.width());
@@ -315,8 +319,10 @@ bool ComposedText::compose(QWidget& control, const CaptionContent& content)
               content.area, content.flags,         control.mapTo(window, QPoint(0, 0)),
               ratio,        QImage::Format_Invalid};
     const QRect windowArea = content.area.translated(look.offset);
-    // One pixel more on each side: the area's edges may fall inside device pixels.
-    const QRect shown = windowArea.adjusted(-1, -1, 1, 1) & window->rect();
+    // At a scale between whole numbers the area's edges fall inside device pixels: one pixel more
+    // on each side holds them.
+    const int edge = ratio == std::floor(ratio) ? 0 : 1;
+    const QRect shown = windowArea.adjusted(-edge, -edge, edge, edge) & window->rect();
 
     store->beginPaint(QRegion(shown));
     QPaintDevice* device = store->paintDevice();

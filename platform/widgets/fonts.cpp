@@ -27,41 +27,49 @@ QFont libraryFont(const QString& face, int charHeight, bool bold)
     return font;
 }
 
-namespace {
-
-// The line's advance and the left and right edges of its ink from the pen's start, measured by
-// the raw font's glyphs where every character has one of its own and needs no shaping; nothing
-// otherwise.
-struct LineExtent {
-    qreal advance = 0;
-    qreal inkLeft = 0;
-    qreal inkRight = 0;
-};
-
-std::optional<LineExtent> rawExtent(const QRawFont& raw, const QFont& font, const QString& text)
+std::optional<LineExtent> LineMeasure::extent(const QFont& font, const QString& text)
 {
-    if (!raw.isValid() || !(font.styleStrategy() & QFont::PreferNoShaping)
-        || font.letterSpacing() != 0 || font.wordSpacing() != 0)
+    if (!(font.styleStrategy() & QFont::PreferNoShaping) || font.letterSpacing() != 0
+        || font.wordSpacing() != 0)
         return std::nullopt;
-    for (const QChar c : text)
-        if (c.unicode() < 0x20 || c.unicode() >= 0x2B0 || c == u'&')
-            return std::nullopt;
-    const QList<quint32> glyphs = raw.glyphIndexesForString(text);
-    if (glyphs.size() != text.size() || glyphs.contains(0u))
+    if (!m_of || !(*m_of == font)) {
+        m_raw = QRawFont::fromFont(font);
+        m_of = font;
+        m_glyphs.fill({});
+    }
+    if (!m_raw.isValid())
         return std::nullopt;
-    const QList<QPointF> advances = raw.advancesForGlyphIndexes(glyphs, QRawFont::SeparateAdvances);
     LineExtent extent;
     QRectF ink;
-    for (qsizetype i = 0; i < glyphs.size(); ++i) {
-        const QRectF box = raw.boundingRect(glyphs[i]).translated(extent.advance, 0);
-        if (!box.isEmpty())
+    for (const QChar c : text) {
+        const char16_t code = c.unicode();
+        if (code < 0x20 || code >= m_glyphs.size() || c == u'&')
+            return std::nullopt;
+        Glyph& glyph = m_glyphs[code];
+        if (!glyph.known) {
+            const QList<quint32> index = m_raw.glyphIndexesForString(QString(c));
+            glyph.known = true;
+            glyph.drawn = index.size() == 1 && index.front() != 0;
+            if (glyph.drawn) {
+                glyph.advance =
+                    m_raw.advancesForGlyphIndexes(index, QRawFont::SeparateAdvances).front().x();
+                glyph.ink = m_raw.boundingRect(index.front());
+            }
+        }
+        if (!glyph.drawn)
+            return std::nullopt;
+        if (!glyph.ink.isEmpty()) {
+            const QRectF box = glyph.ink.translated(extent.advance, 0);
             ink = ink.isNull() ? box : ink.united(box);
-        extent.advance += advances[i].x();
+        }
+        extent.advance += glyph.advance;
     }
     extent.inkLeft = ink.left();
     extent.inkRight = ink.right();
     return extent;
 }
+
+namespace {
 
 LineExtent metricsExtent(const QFont& font, const QString& text)
 {
@@ -73,11 +81,11 @@ LineExtent metricsExtent(const QFont& font, const QString& text)
 } // namespace
 
 bool lineFits(const QFont& font, const QString& text, int width, Qt::Alignment alignment,
-              const QRawFont* raw)
+              LineMeasure* measure)
 {
     if (text.isEmpty())
         return true;
-    std::optional<LineExtent> measured = raw ? rawExtent(*raw, font, text) : std::nullopt;
+    const std::optional<LineExtent> measured = measure ? measure->extent(font, text) : std::nullopt;
     const LineExtent extent = measured ? *measured : metricsExtent(font, text);
     if (extent.advance > width)
         return false;
@@ -91,9 +99,9 @@ bool lineFits(const QFont& font, const QString& text, int width, Qt::Alignment a
 }
 
 QFont fittingFont(const QFont& font, const QString& text, int width, Qt::Alignment alignment,
-                  const QRawFont* raw)
+                  LineMeasure* measure)
 {
-    if (font.pixelSize() <= 1 || lineFits(font, text, width, alignment, raw))
+    if (font.pixelSize() <= 1 || lineFits(font, text, width, alignment, measure))
         return font;
     QFont smaller = font;
     for (int size = font.pixelSize() - 1; size > 1; --size) {

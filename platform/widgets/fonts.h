@@ -4,8 +4,12 @@
 
 #include <QFont>
 #include <QRawFont>
+#include <QRectF>
 #include <QString>
 #include <Qt>
+
+#include <array>
+#include <optional>
 
 namespace platform {
 
@@ -24,15 +28,43 @@ struct LayoutFont {
 
 // Whether `text`, drawn on one line in `font` and placed in `width` pixels by the horizontal part
 // of `alignment` as a control draws its caption, keeps its advance and all of its ink inside them.
-// `raw`, where given, is `font` as a raw font, which measures a line of plain characters at a
-// fraction of the cost of laying it out.
+// `measure`, where given, measures a line of plain characters in `font` at a fraction of the
+// cost of laying it out.
+class LineMeasure;
 bool lineFits(const QFont& font, const QString& text, int width, Qt::Alignment alignment,
-              const QRawFont* raw = nullptr);
+              LineMeasure* measure = nullptr);
 
 // `font` itself when `text` fits `width` in it (see lineFits), else the same font at the largest
 // smaller pixel size in which it fits, or at one pixel when none does; so a number too long for
 // its place is drawn smaller, whole, rather than cut at the edges.
 QFont fittingFont(const QFont& font, const QString& text, int width, Qt::Alignment alignment,
-                  const QRawFont* raw = nullptr);
+                  LineMeasure* measure = nullptr);
+
+// A line's advance and the left and right edges of its ink, from the pen's start.
+struct LineExtent {
+    qreal advance = 0;
+    qreal inkLeft = 0;
+    qreal inkRight = 0;
+};
+
+// Measures lines of one font glyph by glyph, keeping each plain Latin character's advance and ink
+// from the first time it is met: a caption that changes every two seconds is measured without a
+// layout. Gives nothing for a text with other characters, or in a font that shapes or spaces
+// its own way.
+class LineMeasure {
+public:
+    std::optional<LineExtent> extent(const QFont& font, const QString& text);
+
+private:
+    struct Glyph {
+        bool known = false;
+        bool drawn = false; // the font has a glyph of its own for the character
+        qreal advance = 0;
+        QRectF ink;
+    };
+    QRawFont m_raw;
+    std::optional<QFont> m_of;
+    std::array<Glyph, 0x2B0> m_glyphs{};
+};
 
 } // namespace platform

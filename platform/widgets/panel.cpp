@@ -1,7 +1,6 @@
 #include "platform/widgets/panel.h"
 
 #include "platform/widgets/fonts.h"
-#include "platform/widgets/plain_line.h"
 
 #include <QPainter>
 #include <QtWidgets/qdrawutil.h>
@@ -67,11 +66,9 @@ QFont Panel::captionFont() const
 {
     const int width = interior().width();
     if (!m_fitted || m_fitted->caption != caption() || m_fitted->width != width
-        || m_fitted->alignment != alignment() || !(m_fitted->font == font())) {
-        keepRawFont(m_raw, m_rawOf, font());
+        || m_fitted->alignment != alignment() || !(m_fitted->font == font()))
         m_fitted = FittedFont{caption(), font(), width, alignment(),
-                              fittingFont(font(), caption(), width, alignment(), &m_raw)};
-    }
+                              fittingFont(font(), caption(), width, alignment(), &m_measure)};
     return m_fitted->fitted;
 }
 

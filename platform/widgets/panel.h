@@ -6,9 +6,9 @@
 
 #include "platform/widgets/canvas.h"
 #include "platform/widgets/caption_control.h"
+#include "platform/widgets/fonts.h"
 
 #include <QFont>
-#include <QRawFont>
 #include <QRect>
 #include <QRegion>
 #include <QString>
@@ -81,9 +81,8 @@ private:
         QFont fitted;
     };
     mutable std::optional<FittedFont> m_fitted;
-    // The panel's font as a raw font, which measures a caption quickly.
-    mutable QRawFont m_raw;
-    mutable std::optional<QFont> m_rawOf;
+    // Measures captions in the panel's font quickly.
+    mutable LineMeasure m_measure;
 
     Bevel m_bevelOuter = BevelRaised;
     Bevel m_bevelInner = BevelNone;
