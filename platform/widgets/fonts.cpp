@@ -27,6 +27,24 @@ QFont libraryFont(const QString& face, int charHeight, bool bold)
     return font;
 }
 
+const LineMeasure::Glyph& LineMeasure::glyphOf(char16_t character)
+{
+    for (const Glyph& glyph : m_glyphs)
+        if (glyph.character == character)
+            return glyph;
+    Glyph glyph;
+    glyph.character = character;
+    const QList<quint32> index = m_raw.glyphIndexesForString(QString(QChar(character)));
+    glyph.drawn = index.size() == 1 && index.front() != 0;
+    if (glyph.drawn) {
+        glyph.advance =
+            m_raw.advancesForGlyphIndexes(index, QRawFont::SeparateAdvances).front().x();
+        glyph.ink = m_raw.boundingRect(index.front());
+    }
+    m_glyphs.push_back(glyph);
+    return m_glyphs.back();
+}
+
 std::optional<LineExtent> LineMeasure::extent(const QFont& font, const QString& text)
 {
     if (!(font.styleStrategy() & QFont::PreferNoShaping) || font.letterSpacing() != 0
@@ -35,7 +53,7 @@ std::optional<LineExtent> LineMeasure::extent(const QFont& font, const QString& 
     if (!m_of || !(*m_of == font)) {
         m_raw = QRawFont::fromFont(font);
         m_of = font;
-        m_glyphs.fill({});
+        m_glyphs.clear();
     }
     if (!m_raw.isValid())
         return std::nullopt;
@@ -43,19 +61,9 @@ std::optional<LineExtent> LineMeasure::extent(const QFont& font, const QString& 
     QRectF ink;
     for (const QChar c : text) {
         const char16_t code = c.unicode();
-        if (code < 0x20 || code >= m_glyphs.size() || c == u'&')
+        if (code < 0x20 || code >= 0x2B0 || c == u'&')
             return std::nullopt;
-        Glyph& glyph = m_glyphs[code];
-        if (!glyph.known) {
-            const QList<quint32> index = m_raw.glyphIndexesForString(QString(c));
-            glyph.known = true;
-            glyph.drawn = index.size() == 1 && index.front() != 0;
-            if (glyph.drawn) {
-                glyph.advance =
-                    m_raw.advancesForGlyphIndexes(index, QRawFont::SeparateAdvances).front().x();
-                glyph.ink = m_raw.boundingRect(index.front());
-            }
-        }
+        const Glyph& glyph = glyphOf(code);
         if (!glyph.drawn)
             return std::nullopt;
         if (!glyph.ink.isEmpty()) {

@@ -8,8 +8,8 @@
 #include <QString>
 #include <Qt>
 
-#include <array>
 #include <optional>
+#include <vector>
 
 namespace platform {
 
@@ -57,14 +57,18 @@ public:
 
 private:
     struct Glyph {
-        bool known = false;
+        char16_t character = 0;
         bool drawn = false; // the font has a glyph of its own for the character
         qreal advance = 0;
         QRectF ink;
     };
+    // The glyph of `character`, measured now or before.
+    const Glyph& glyphOf(char16_t character);
+
     QRawFont m_raw;
     std::optional<QFont> m_of;
-    std::array<Glyph, 0x2B0> m_glyphs{};
+    // The characters met so far: a panel shows a dozen.
+    std::vector<Glyph> m_glyphs;
 };
 
 } // namespace platform
