@@ -53,6 +53,8 @@ void CaptionControl::setColor(Color color)
 
 void CaptionControl::paintEvent(QPaintEvent* event)
 {
+    // What is painted now replaces what was composed.
+    m_composed.forgetShown();
     QPainter painter(this);
     painter.setClipRegion(event->region());
     const Canvas::Binding binding(m_canvas, painter);

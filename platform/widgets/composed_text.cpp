@@ -86,6 +86,7 @@ bool isCovered(const QWidget& control, const QWidget& window, const QRect& area)
 
 void ComposedText::clear()
 {
+    forgetShown();
     m_faces.clear();
     m_face = nullptr;
 }
@@ -102,6 +103,8 @@ QImage ComposedText::scratch(const QRect& pixels) const
 // the window.
 bool ComposedText::learnLook(const Look& look)
 {
+    // A face let go may leave its address to the new one: what was shown is forgotten with it.
+    forgetShown();
     if (m_faces.size() >= kFaces)
         m_faces.pop_back();
     m_faces.insert(m_faces.begin(), std::make_unique<Face>());
@@ -213,7 +216,7 @@ const ComposedText::GlyphPicture& ComposedText::pair(const Pen& first, const Pen
     return m_face->pairs.emplace(key, std::move(picture)).first->second;
 }
 
-bool ComposedText::write(QImage& target, const CaptionContent& content)
+bool ComposedText::write(QImage& target, const CaptionContent& content, QRect& changed)
 {
     const std::optional<PlainLine> line =
         layOutPlainLine(m_face->raw, content.font, content.text, content.area, content.flags);
@@ -259,12 +262,43 @@ bool ComposedText::write(QImage& target, const CaptionContent& content)
         shared.append({before.pen, &both, before.pen.pixel + both.left});
     }
 
+    // What the area shows now, piece by piece in the order they are copied; the columns where
+    // it differs from what the last composition left are all that need writing.
+    Shown now{m_face, {}};
+    now.pieces.reserve(placed.size() + shared.size());
+    for (const Placed& glyph : placed)
+        now.pieces.push_back({glyph.left, glyph.picture});
+    for (const Placed& both : shared)
+        now.pieces.push_back({both.left, both.picture});
+    const QRect fill = m_face->geometry.fill;
+    const QRect text = m_face->geometry.text;
+    int first = fill.left();
+    int last = fill.right();
+    if (m_shown && m_shown->face == m_face) {
+        first = std::numeric_limits<int>::max();
+        last = std::numeric_limits<int>::min();
+        auto differing = [&](const Shown& one, const Shown& other) {
+            for (const Piece& piece : one.pieces)
+                if (std::find(other.pieces.begin(), other.pieces.end(), piece)
+                    == other.pieces.end()) {
+                    first = std::min(first, piece.left);
+                    last = std::max(last, piece.left + piece.picture->columns.width() - 1);
+                }
+        };
+        differing(now, *m_shown);
+        differing(*m_shown, now);
+        first = std::max(first, fill.left());
+        last = std::min(last, fill.right());
+    }
+    m_shown = std::move(now);
+    changed = first <= last ? QRect(first, fill.top(), last - first + 1, fill.height()) : QRect();
+    if (changed.isEmpty())
+        return true;
+
     const int bytes = target.depth() / 8;
     // One look at the picture's memory: each row from its start and the row's length.
     uchar* const bits = target.bits();
     const qsizetype stride = target.bytesPerLine();
-    const QRect fill = m_face->geometry.fill;
-    const QRect text = m_face->geometry.text;
     const uchar* ground = m_face->geometry.ground.constBits();
     // Rows of a few pixels each: copied word by word where a pixel is a word, which spares a
     // call per row.
@@ -280,23 +314,21 @@ bool ComposedText::write(QImage& target, const CaptionContent& content)
             std::memcpy(to, from, 4);
     };
     for (int y = fill.top(); y <= fill.bottom(); ++y)
-        copyRow(bits + y * stride + fill.left() * bytes, ground, fill.width());
-    auto copy = [&](const Placed& glyph) {
-        const int from = std::max(glyph.left, text.left());
-        const int to = std::min(glyph.right(), text.right() + 1);
+        copyRow(bits + y * stride + first * bytes, ground + (first - fill.left()) * bytes,
+                last - first + 1);
+    for (const Piece& piece : m_shown->pieces) {
+        const int from = std::max({piece.left, text.left(), first});
+        const int to =
+            std::min({piece.left + piece.picture->columns.width(), text.right() + 1, last + 1});
         if (from >= to)
-            return;
-        const QImage& columns = glyph.picture->columns;
+            continue;
+        const QImage& columns = piece.picture->columns;
         const qsizetype columnsStride = columns.bytesPerLine();
-        const uchar* source = columns.constBits() + (from - glyph.left) * bytes;
+        const uchar* source = columns.constBits() + (from - piece.left) * bytes;
         uchar* row = bits + text.top() * stride + from * bytes;
         for (int y = 0; y < text.height(); ++y, row += stride, source += columnsStride)
             copyRow(row, source, to - from);
-    };
-    for (const Placed& glyph : placed)
-        copy(glyph);
-    for (const Placed& both : shared)
-        copy(both);
+    }
     return true;
 }
 
@@ -329,6 +361,7 @@ bool ComposedText::compose(QWidget& control, const CaptionContent& content)
     QImage* picture =
         device && device->devType() == QInternal::Image ? static_cast<QImage*>(device) : nullptr;
     bool composed = false;
+    QRect changed;
     if (picture && picture->depth() % 8 == 0 && picture->devicePixelRatio() == ratio) {
         look.format = picture->format();
         const auto known = std::find_if(m_faces.begin(), m_faces.end(),
@@ -339,16 +372,28 @@ bool ComposedText::compose(QWidget& control, const CaptionContent& content)
         } else
             learnLook(look);
         composed = m_face->geometry.fill.isValid()
-                   && picture->rect().contains(m_face->geometry.fill) && write(*picture, content);
+                   && picture->rect().contains(m_face->geometry.fill)
+                   && write(*picture, content, changed);
     }
     store->endPaint();
-    if (composed) {
-        if (auto* once = window->findChild<ComposedFlush*>(QString(), Qt::FindDirectChildrenOnly))
-            once->add(shown);
-        else
-            store->flush(QRegion(shown), handle);
+    if (!composed) {
+        forgetShown();
+        return false;
     }
-    return composed;
+    if (changed.isEmpty())
+        return true;
+    // The changed device columns in the window's coordinates, whole pixels around them.
+    const QRect columns =
+        QRectF(QPointF(changed.left() / ratio, changed.top() / ratio),
+               QPointF((changed.right() + 1) / ratio, (changed.bottom() + 1) / ratio))
+            .toAlignedRect()
+            .adjusted(-edge, -edge, edge, edge)
+        & shown;
+    if (auto* once = window->findChild<ComposedFlush*>(QString(), Qt::FindDirectChildrenOnly))
+        once->add(columns);
+    else
+        store->flush(QRegion(columns), handle);
+    return true;
 }
 
 ComposedFlush::ComposedFlush(QWidget& window) : QObject(&window), m_window(window) {}

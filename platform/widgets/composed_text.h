@@ -51,6 +51,10 @@ public:
     // Lets the glyph pictures go.
     void clear();
 
+    // Forgets what the last composition left in the window's picture, so that the next one
+    // writes the whole area: the control's painting has painted it since.
+    void forgetShown() { m_shown.reset(); }
+
 private:
     // What the glyph pictures depend on: the content's look and the place of its area.
     struct Look {
@@ -81,9 +85,10 @@ private:
 
     // Learns the geometry of `look` into a new face, the first of m_faces.
     bool learnLook(const Look& look);
-    // Writes the content's fill and glyphs into `target`, the window's picture; false, having
-    // written nothing, where the glyphs cannot be copied.
-    bool write(QImage& target, const CaptionContent& content);
+    // Writes the content's fill and glyphs into `target`, the window's picture, where they differ
+    // from what the last composition left there, and gives the device pixels written in
+    // `changed`; false, having written nothing, where the glyphs cannot be copied.
+    bool write(QImage& target, const CaptionContent& content, QRect& changed);
     // One glyph of a line as laid out: its index, its position from the line's origin, where its
     // pen falls in the window's device pixels.
     struct Pen {
@@ -137,6 +142,19 @@ private:
     static constexpr std::size_t kFaces = 3;
     std::vector<std::unique_ptr<Face>> m_faces;
     Face* m_face = nullptr; // the face of the composition under way
+    // A glyph's or a pair's picture at its first device column.
+    struct Piece {
+        int left = 0;
+        const GlyphPicture* picture = nullptr;
+        friend bool operator==(const Piece&, const Piece&) = default;
+    };
+    // What the last composition left in the window's picture, while nothing else has painted
+    // there since.
+    struct Shown {
+        const Face* face = nullptr;
+        std::vector<Piece> pieces;
+    };
+    std::optional<Shown> m_shown;
 };
 
 // While one lives, the compositions into its window's picture are handed to the window system

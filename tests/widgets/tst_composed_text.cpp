@@ -2,6 +2,7 @@
 // control's own painting paints, for every character the readout shows, in Liberation Sans and
 // DejaVu Sans, in the size a number too wide for its panel takes, at the scale the suite runs at
 // (QT_SCALE_FACTOR: 1, 1.25 and 2); and without a paint event where it composes.
+#include "platform/runtime/tricks.h"
 #include "platform/widgets/fonts.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/panel.h"
@@ -185,7 +186,7 @@ private Q_SLOTS:
         target.setCaption(caption);
         QCoreApplication::processEvents();
         const QImage composed = windowPicture(window);
-        const bool trickOn = !qEnvironmentVariableIsSet("LUMIRETT_TRICKS_OFF");
+        const bool trickOn = tricks::isOn(tricks::Trick::ComposedText);
         QCOMPARE(recorder.regions.isEmpty(), trickOn);
 
         // The painter's way: a window that shows the caption from its first painting on.
@@ -203,6 +204,56 @@ private Q_SLOTS:
         target.repaint();
         QVERIFY2(differences(windowPicture(window), painted).isEmpty(),
                  qPrintable(differences(windowPicture(window), painted)));
+    }
+
+    // Captions one after another, as readouts give them, each composed over what the one before
+    // left (only the columns that differ are written): after each, the window shows what a
+    // window painted afresh with that caption shows.
+    void sequenceEqualsPainted_data()
+    {
+        QTest::addColumn<QString>("family");
+        QTest::addColumn<Control>("control");
+        QTest::addColumn<QStringList>("captions");
+        const QStringList changes{QStringLiteral("-1560215552"), QStringLiteral("-1560215556"),
+                                  QStringLiteral("-1560219556"), QStringLiteral("-10737418240"),
+                                  QStringLiteral("-4096"),       QStringLiteral("4096"),
+                                  QStringLiteral("4097"),        QStringLiteral("12")};
+        const QStringList free{QStringLiteral("23720136 kB"), QStringLiteral("23720140 kB"),
+                               QStringLiteral("12.345 MB"),   QStringLiteral("12.346 MB"),
+                               QStringLiteral("9.999 kB"),    QStringLiteral("999 kB")};
+        for (const char* family : {"Liberation Sans", "DejaVu Sans"}) {
+            QTest::addRow("%s, changes", family)
+                << QString::fromLatin1(family) << Control::Change << changes;
+            QTest::addRow("%s, free memory", family)
+                << QString::fromLatin1(family) << Control::FreeMemory << free;
+        }
+    }
+    void sequenceEqualsPainted()
+    {
+        QFETCH(QString, family);
+        QFETCH(Control, control);
+        QFETCH(QStringList, captions);
+        ReadoutWindow window(family);
+        platform::CaptionControl& target = controlOf(window, control);
+        target.setCaption(QStringLiteral("8"));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCoreApplication::processEvents();
+        PaintRecorder recorder(&target);
+        for (const QString& caption : captions) {
+            target.setCaption(caption);
+            QCoreApplication::processEvents();
+            ReadoutWindow reference(family);
+            controlOf(reference, control).setCaption(caption);
+            reference.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&reference));
+            QCoreApplication::processEvents();
+            const QImage shown = windowPicture(window);
+            const QImage painted = windowPicture(reference);
+            QVERIFY2(differences(shown, painted).isEmpty(),
+                     qPrintable(caption + QStringLiteral(": ") + differences(shown, painted)));
+        }
+        QCOMPARE(recorder.regions.isEmpty(), tricks::isOn(tricks::Trick::ComposedText));
     }
 
     // Where another control lies over the caption's area (the marquee over the verdict, or a
