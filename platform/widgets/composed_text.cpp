@@ -1,5 +1,6 @@
 #include "platform/widgets/composed_text.h"
 
+#include "platform/runtime/tricks.h"
 #include "platform/widgets/plain_line.h"
 
 #include <QBackingStore>
@@ -396,12 +397,17 @@ bool ComposedText::compose(QWidget& control, const CaptionContent& content)
     return true;
 }
 
-ComposedFlush::ComposedFlush(QWidget& window) : QObject(&window), m_window(window) {}
+// Hooked to the window only while compositions can happen: with the trick off it costs nothing.
+ComposedFlush::ComposedFlush(QWidget& window)
+    : QObject(tricks::isOn(tricks::Trick::ComposedText) ? &window : nullptr), m_window(window)
+{
+}
 
 ComposedFlush::~ComposedFlush()
 {
     // Unhooked first, so that a composition the flush may cause flushes by itself.
-    setParent(nullptr);
+    if (parent())
+        setParent(nullptr);
     QBackingStore* store = m_window.backingStore();
     if (!m_region.isEmpty() && store && m_window.windowHandle())
         store->flush(m_region, m_window.windowHandle());
