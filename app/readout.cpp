@@ -3,10 +3,13 @@
 #include "app/readout_text.h"
 #include "app/tform1.h"
 #include "platform/system/system.h"
+#include "platform/widgets/composed_text.h"
 
 void TForm1::Timer1Timer(QObject* /*Sender*/)
 {
     platform::System& sys = platform::system();
+    // The new captions go to the window system together, once the readout is done.
+    const platform::ComposedFlush flushOnce(*this);
 
     Panel4->setCaption(readout::freeMemoryText(sys.freeSpace() / 1024));
 

@@ -1,6 +1,7 @@
 #include "platform/widgets/canvas.h"
 
 #include "platform/widgets/fonts.h"
+#include "platform/widgets/plain_line.h"
 
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -31,37 +32,6 @@ int qtTextFlags(unsigned flags)
     if (!(flags & dt::NoPrefix))
         qt |= Qt::TextShowMnemonic;
     return qt;
-}
-
-// Whether a character is drawn by its own glyph at its own advance: a printable left-to-right
-// Latin letter, digit, sign or blank, not a control character nor the soft hyphen (which Qt
-// shows only where it breaks a line).
-bool isPlainCharacter(char16_t c)
-{
-    return c >= 0x20 && c < 0x2B0 && !(c >= 0x7F && c < 0xA0) && c != 0xAD;
-}
-
-// Whether `text` can be drawn as one run of glyphs placed by their advances, as Qt's formatted
-// text would place them: one line of plain characters without tabs, without an access letter to
-// underline and without a blank at its end (which Qt's line leaves out of its width).
-bool isPlainLine(const QString& text, unsigned flags)
-{
-    if (text.isEmpty() || (flags & dt::CalcRect)
-        || ((flags & dt::WordBreak) && !(flags & dt::SingleLine)) || text.back() == u' ')
-        return false;
-    const bool prefix = !(flags & dt::NoPrefix);
-    for (const QChar c : text)
-        if (!isPlainCharacter(c.unicode()) || (prefix && c == u'&'))
-            return false;
-    return true;
-}
-
-// Whether Qt lays the font's lines out glyph by glyph at their own advances: the program's fonts
-// ask for no shaping, and no spacing or capitals of its own.
-bool hasPlainSpacing(const QFont& font)
-{
-    return (font.styleStrategy() & QFont::PreferNoShaping) && font.letterSpacing() == 0
-           && font.wordSpacing() == 0 && font.capitalization() == QFont::MixedCase;
 }
 
 } // namespace
@@ -179,45 +149,16 @@ int Canvas::drawText(const QString& text, QRect& rect, unsigned flags)
 std::optional<int> Canvas::drawPlainLine(QPainter& painter, const QString& text, const QRect& rect,
                                          unsigned flags)
 {
-    if (!isPlainLine(text, flags) || !hasPlainSpacing(m_font))
+    keepRawFont(m_rawFont, m_rawFontOf, m_font);
+    const std::optional<PlainLine> line = layOutPlainLine(m_rawFont, m_font, text, rect, flags);
+    if (!line)
         return std::nullopt;
-    if (!m_rawFontOf || !(*m_rawFontOf == m_font)) {
-        m_rawFont = QRawFont::fromFont(m_font);
-        m_rawFontOf = m_font;
-    }
-    if (!m_rawFont.isValid())
-        return std::nullopt;
-    const QList<quint32> glyphs = m_rawFont.glyphIndexesForString(text);
-    // A character the font lacks is drawn by Qt in a fallback font.
-    if (glyphs.size() != text.size() || glyphs.contains(0u))
-        return std::nullopt;
-    const QList<QPointF> advances =
-        m_rawFont.advancesForGlyphIndexes(glyphs, QRawFont::SeparateAdvances);
-    QList<QPointF> positions;
-    positions.reserve(glyphs.size());
-    qreal width = 0;
-    for (const QPointF& advance : advances) {
-        positions.append(QPointF(width, 0));
-        width += advance.x();
-    }
-    // Placed as Qt places a formatted line: the line's advance aligned in the rectangle, its
-    // ascent and descent centred for a vertically centred line, else at the top.
-    const qreal lineHeight = m_rawFont.ascent() + m_rawFont.descent();
-    const int qtFlags = qtTextFlags(flags);
-    qreal x = rect.x();
-    if (qtFlags & Qt::AlignRight)
-        x += rect.width() - width;
-    else if (qtFlags & Qt::AlignHCenter)
-        x += (rect.width() - width) / 2;
-    qreal y = rect.y();
-    if (qtFlags & Qt::AlignVCenter)
-        y += (rect.height() - lineHeight) / 2;
     QGlyphRun run;
     run.setRawFont(m_rawFont);
-    run.setGlyphIndexes(glyphs);
-    run.setPositions(positions);
-    painter.drawGlyphRun(QPointF(x, y + m_rawFont.ascent()), run);
-    return QRectF(x, y, width, lineHeight).toAlignedRect().height();
+    run.setGlyphIndexes(line->glyphs);
+    run.setPositions(line->positions);
+    painter.drawGlyphRun(line->origin, run);
+    return line->height;
 }
 
 int Canvas::drawText(const QString& text, Rect& rect, unsigned flags)

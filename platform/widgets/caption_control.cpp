@@ -1,5 +1,6 @@
 #include "platform/widgets/caption_control.h"
 
+#include "platform/runtime/tricks.h"
 #include "platform/widgets/accessible.h"
 
 #include <QPaintEvent>
@@ -18,8 +19,20 @@ void CaptionControl::setCaption(const QString& caption)
         return;
     m_caption = caption;
     textChanged();
-    update(captionArea());
+    if (!composeCaption())
+        update(captionArea());
     announceNameChange(this);
+}
+
+bool CaptionControl::composeCaption()
+{
+    if (!tricks::isOn(tricks::Trick::ComposedText))
+        return false;
+    const std::optional<CaptionContent> content = captionContent();
+    // The composed area must be all that a new caption repaints.
+    if (!content || QRegion(content->area) != captionArea())
+        return false;
+    return m_composed.compose(*this, *content);
 }
 
 void CaptionControl::setAlignment(Qt::Alignment alignment)
@@ -40,6 +53,8 @@ void CaptionControl::setColor(Color color)
 
 void CaptionControl::paintEvent(QPaintEvent* event)
 {
+    // What is painted now replaces what was composed.
+    m_composed.forgetShown();
     QPainter painter(this);
     painter.setClipRegion(event->region());
     const Canvas::Binding binding(m_canvas, painter);

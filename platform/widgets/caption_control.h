@@ -1,14 +1,19 @@
 // The base of the panel and the label: a caption in the control's colours and in the font its
-// layout names, painted on a canvas that keeps its state from one painting to the next.
+// layout names, painted on a canvas that keeps its state from one painting to the next. A new
+// caption is composed straight into the window's picture where the control says what its
+// painting draws for it (see ComposedText), and repainted otherwise.
 #pragma once
 
 #include "platform/widgets/canvas.h"
 #include "platform/widgets/color.h"
+#include "platform/widgets/composed_text.h"
 #include "platform/widgets/font_properties.h"
 
 #include <QRegion>
 #include <QString>
 #include <QWidget>
+
+#include <optional>
 
 namespace platform {
 
@@ -49,12 +54,20 @@ protected:
     // control, unless it draws a frame that neither changes.
     virtual QRegion captionArea() const { return rect(); }
     virtual QRegion colorArea() const { return rect(); }
+    // What the control's painting draws in its caption area, where that is all it draws there:
+    // the area filled in one colour and the caption on one line. A control that draws its
+    // caption otherwise gives nothing (as here), and a new caption repaints it.
+    virtual std::optional<CaptionContent> captionContent() const { return std::nullopt; }
 
     void fontApplied() override { textChanged(); }
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // Writes a new caption into the window's picture without a painter; false where it cannot.
+    bool composeCaption();
+
     Canvas m_canvas;
+    ComposedText m_composed;
     QString m_caption;
     Qt::Alignment m_alignment;
     Color m_color = clBtnFace;

@@ -89,6 +89,15 @@ void Label::paint(Canvas& canvas)
                 dt::ExpandTabs | (m_wordWrap ? dt::WordBreak : 0) | alignmentFlag(alignment()));
 }
 
+std::optional<CaptionContent> Label::captionContent() const
+{
+    if (metaObject() != &Label::staticMetaObject || m_transparent || m_autoSize || m_wordWrap)
+        return std::nullopt;
+    const DrawnCaption drawn = drawnCaption(dt::ExpandTabs | alignmentFlag(alignment()));
+    return CaptionContent{rect(), toQColor(color()),     drawn.text,
+                          font(), toQColor(textColor()), drawn.flags};
+}
+
 void Label::textChanged()
 {
     adjustBounds();

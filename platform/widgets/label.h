@@ -51,6 +51,9 @@ protected:
     void drawCaption(Canvas& canvas, QRect& rect, unsigned flags);
 
     void paint(Canvas& canvas) override;
+    // The area in the label's colour and the caption on one line, while the label is opaque and
+    // keeps its size; a subclass that paints otherwise gives nothing unless it says so itself.
+    std::optional<CaptionContent> captionContent() const override;
     void textChanged() override;
     void changeEvent(QEvent* event) override;
 

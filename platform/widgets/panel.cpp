@@ -1,5 +1,7 @@
 #include "platform/widgets/panel.h"
 
+#include "platform/widgets/fonts.h"
+
 #include <QPainter>
 #include <QtWidgets/qdrawutil.h>
 
@@ -60,6 +62,33 @@ Panel::Rings Panel::rings() const
     return rings;
 }
 
+QFont Panel::captionFont() const
+{
+    const int width = interior().width();
+    if (!m_fitted || m_fitted->caption != caption() || m_fitted->width != width
+        || m_fitted->alignment != alignment() || !(m_fitted->font == font()))
+        m_fitted = FittedFont{caption(), font(), width, alignment(),
+                              fittingFont(font(), caption(), width, alignment(), &m_measure)};
+    return m_fitted->fitted;
+}
+
+CaptionContent Panel::interiorContent() const
+{
+    return {interior(),
+            toQColor(color()),
+            caption(),
+            captionFont(),
+            toQColor(fontColor()),
+            dt::SingleLine | dt::VCenter | dt::ExpandTabs | alignmentFlag(alignment())};
+}
+
+std::optional<CaptionContent> Panel::captionContent() const
+{
+    if (metaObject() != &Panel::staticMetaObject)
+        return std::nullopt;
+    return interiorContent();
+}
+
 QRegion Panel::colorArea() const
 {
     const Rings rings = this->rings();
@@ -80,16 +109,18 @@ void Panel::paint(Canvas& canvas)
         painter.fillRect(rings.insideOuter, toQColor(color()));
     bevel(m_bevelInner, rings.insideBorder);
 
-    canvas.setBrushColor(toQColor(color()));
+    const CaptionContent content = interiorContent();
+    canvas.setBrushColor(content.background);
     canvas.setBrushStyle(Canvas::BrushStyle::Solid);
-    QRect interior = rings.interior;
+    QRect interior = content.area;
     canvas.fillRect(interior);
+    canvas.setFontColor(content.pen);
+    if (!content.text.isEmpty()) {
+        canvas.setFont(content.font);
+        canvas.drawText(content.text, interior, content.flags);
+    }
+    // What a subclass measures after the plain painting is in the panel's own font.
     canvas.setFont(font());
-    canvas.setFontColor(toQColor(fontColor()));
-    if (caption().isEmpty())
-        return;
-    canvas.drawText(caption(), interior,
-                    dt::SingleLine | dt::VCenter | dt::ExpandTabs | alignmentFlag(alignment()));
 }
 
 } // namespace platform

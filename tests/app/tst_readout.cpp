@@ -2,6 +2,7 @@
 #include "app/readout_text.h"
 #include "app/tform1.h"
 #include "fakes/fake_system.h"
+#include "platform/runtime/tricks.h"
 #include "support/current_directory.h"
 #include "support/paint_recorder.h"
 #include "support/pixel_helpers.h"
@@ -224,9 +225,10 @@ private Q_SLOTS:
         QCOMPARE(form.Panel6->color(), platform::clBtnFace);
     }
 
-    // A readout repaints what it changed and nothing else: a panel whose caption or colour
-    // changed repaints its interior, not its bevels; a new face paints itself and, since the
-    // window's colour shows around a face, the window beneath exactly the face's place; the
+    // A readout repaints what it changed and nothing else: a panel whose colour changed repaints
+    // its interior, not its bevels, and so does one whose caption changed, unless the new caption
+    // is composed into the window's picture without a painter; a new face paints itself and, since
+    // the window's colour shows around a face, the window beneath exactly the face's place; the
     // verdict label repaints with its new text; the window paints nothing else.
     void repaintsOnlyWhatChanged_data()
     {
@@ -274,13 +276,25 @@ private Q_SLOTS:
         fake->freeBytes = freeBefore;
         fake->resources = resourcesBefore;
         form.Timer1Timer(form.Timer1);
+        // Everything the first readout left to paint is painted now: a face shown asks for its
+        // paint in one turn of the event loop and gets it in the next.
+        QCoreApplication::processEvents();
         QCoreApplication::processEvents();
 
         testing::PaintRecorder painted;
+        const platform::Color changeColour = form.Panel6->color();
         fake->freeBytes = freeAfter;
         fake->resources = resourcesAfter;
         form.Timer1Timer(form.Timer1);
         QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        // Composed: the verdict, and a new caption on a panel whose colour stayed.
+        if (tricks::isOn(tricks::Trick::ComposedText)) {
+            interiors.removeAll(QStringLiteral("Panel4"));
+            if (form.Panel6->color() == changeColour)
+                interiors.removeAll(QStringLiteral("Panel6"));
+            wholes.removeAll(QStringLiteral("lumirettLabel"));
+        }
 
         QRegion beneathFaces;
         for (const QString& name : wholes.filter(QStringLiteral("Image")))
@@ -334,6 +348,9 @@ private Q_SLOTS:
             fake->freeBytes = readings[i].free;
             fake->resources = readings[i].resources;
             form.Timer1Timer(form.Timer1);
+            // A face shown asks for its paint in one turn of the event loop and gets it in the
+            // next.
+            QCoreApplication::processEvents();
             QCoreApplication::processEvents();
             const QImage shown =
                 screen->grabWindow(form.winId()).toImage().convertToFormat(QImage::Format_RGB32);

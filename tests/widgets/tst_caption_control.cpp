@@ -4,6 +4,7 @@
 // transparent.
 #include "controls/dslabel.h"
 #include "controls/marquee.h"
+#include "platform/runtime/tricks.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/panel.h"
 #include "support/paint_recorder.h"
@@ -110,7 +111,8 @@ private Q_SLOTS:
         QCOMPARE(control->property(property.constData()), value);
     }
 
-    // Every setter stores and repaints; given the value it holds, it does neither.
+    // Every setter stores and repaints (a new caption may be composed into the window's picture
+    // instead); given the value it holds, it does neither.
     void setterRepaintsOnlyOnChange_data()
     {
         QTest::addColumn<QString>("className");
@@ -137,7 +139,8 @@ private Q_SLOTS:
 
         control->setProperty(property.constData(), value);
         QCoreApplication::processEvents();
-        QVERIFY(!paints.regions.isEmpty());
+        const bool composed = property == "caption" && tricks::isOn(tricks::Trick::ComposedText);
+        QCOMPARE(paints.regions.isEmpty(), composed);
 
         paints.regions.clear();
         control->setProperty(property.constData(), value);
@@ -145,8 +148,9 @@ private Q_SLOTS:
         QCOMPARE(paints.regions.size(), 0);
     }
 
-    // A new caption on a label over a window: an opaque label repaints itself alone, and what
-    // the window shows is what a full repaint shows; a transparent label has the window repaint
+    // A new caption on a label over a window: an opaque label repaints itself alone (or has the
+    // caption composed, painting nothing), and what the window shows is what a full repaint
+    // shows; a transparent label has the window repaint
     // beneath it, so that its old caption goes.
     void labelCaptionOverAWindow_data()
     {
@@ -177,11 +181,14 @@ private Q_SLOTS:
         testing::PaintRecorder painted;
         label->setCaption(QStringLiteral("i"));
         QCoreApplication::processEvents();
+        const bool composed = !transparent && tricks::isOn(tricks::Trick::ComposedText);
         const QStringList expected =
             transparent ? QStringList{QStringLiteral("label"), QStringLiteral("window")}
+            : composed  ? QStringList{}
                         : QStringList{QStringLiteral("label")};
         QCOMPARE(painted.paintedNames(), expected);
-        QCOMPARE(painted.regionOf(label), QRegion(label->rect()));
+        if (!composed)
+            QCOMPARE(painted.regionOf(label), QRegion(label->rect()));
         const QImage shown = window.screen()
                                  ->grabWindow(window.winId())
                                  .toImage()

@@ -1,7 +1,13 @@
 // The bevelled panel: the bands its bevel settings paint from the edge inwards, the caption in
-// the interior by its alignment and colour, and the font its painting leaves on its canvas.
+// the interior by its alignment and colour, a caption too wide for it drawn whole in a smaller
+// size, and the font its painting leaves on its canvas.
+#include "platform/runtime/tricks.h"
+#include "platform/widgets/fonts.h"
 #include "platform/widgets/panel.h"
 #include "support/pixel_helpers.h"
+
+#include <QFontInfo>
+#include <QFontMetricsF>
 
 #include <QPainter>
 #include <QtTest>
@@ -91,6 +97,62 @@ QRect interiorOf(const QList<Band>& bands)
     for (const Band& band : bands)
         depth += band.width;
     return QRect(QPoint(0, 0), kSize).adjusted(depth, depth, -depth, -depth);
+}
+
+// What Qt draws for `caption` in `font`, centred on one line in `interior` of a picture of `size`
+// at `ratio` device pixels per pixel, on `ground` and without a clip.
+QImage unclipped(QSize size, qreal ratio, const QRect& interior, const QFont& font,
+                 const QString& caption, QRgb ground)
+{
+    QImage image(size * ratio, QImage::Format_RGB32);
+    image.setDevicePixelRatio(ratio);
+    image.fill(ground);
+    QPainter painter(&image);
+    painter.setFont(font);
+    painter.setPen(QColor::fromRgb(kBlue));
+    painter.drawText(interior, Qt::AlignCenter | Qt::TextSingleLine | Qt::TextDontClip, caption);
+    return image;
+}
+
+// The device pixels of `rect` in a picture at `ratio`.
+QRect devicePixels(const QRect& rect, qreal ratio)
+{
+    return QRect(QPoint(qRound(rect.left() * ratio), qRound(rect.top() * ratio)),
+                 QSize(qRound(rect.width() * ratio), qRound(rect.height() * ratio)));
+}
+
+// Whether every pixel of `image` outside `area` is `ground`.
+bool inkOnlyInside(const QImage& image, const QRect& area, QRgb ground)
+{
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (!area.contains(x, y) && image.pixel(x, y) != ground)
+                return false;
+    return true;
+}
+
+// The layout's number font in one family alone.
+QFont numberFont(const QString& family)
+{
+    QFont font = platform::libraryFont(QStringLiteral("MS Sans Serif"), 11);
+    font.setFamilies({family});
+    return font;
+}
+
+// The pixel size, from `font`'s own downwards, at which Qt's unclipped drawing of `caption`
+// shows exactly `drawn`'s interior with all of its ink inside the interior; 0 when none does,
+// that is when the panel cut its caption or drew something else.
+int sizeShown(const QImage& drawn, QSize size, qreal ratio, const QRect& interior, QFont font,
+              const QString& caption)
+{
+    const QRect area = devicePixels(interior, ratio);
+    for (int pixelSize = font.pixelSize(); pixelSize > 0; --pixelSize) {
+        font.setPixelSize(pixelSize);
+        const QImage whole = unclipped(size, ratio, interior, font, caption, kGreen);
+        if (inkOnlyInside(whole, area, kGreen) && whole.copy(area) == drawn.copy(area))
+            return pixelSize;
+    }
+    return 0;
 }
 
 } // namespace
@@ -192,7 +254,7 @@ private Q_SLOTS:
         expected.fill(kGreen);
         QPainter painter(&expected);
         painter.setClipRect(interior);
-        painter.setFont(panel.font());
+        painter.setFont(platform::fittingFont(panel.font(), caption, interior.width(), alignment));
         painter.setPen(QColor::fromRgb(kBlue));
         painter.drawText(
             interior, int(drawn) | Qt::TextSingleLine | Qt::TextExpandTabs | Qt::TextShowMnemonic,
@@ -211,8 +273,75 @@ private Q_SLOTS:
             }
     }
 
-    // A new caption repaints the interior alone; a new colour the interior and the border, which
-    // are painted in it; neither repaints a bevel.
+    // The readout's numbers in the layout's panels: a caption that does not fit the interior in
+    // the panel's font shows whole, every digit and the sign inside the interior, in the largest
+    // smaller size in which it fits; one that fits shows as in the panel's own font. Judged
+    // against Qt's own drawing of the caption without a clip, at each size.
+    void wholeNumbers_data()
+    {
+        QTest::addColumn<QString>("family");
+        QTest::addColumn<qreal>("ratio");
+        QTest::addColumn<int>("panelWidth");
+        QTest::addColumn<QString>("caption");
+        struct Case {
+            const char* name;
+            int panelWidth;
+            const char* caption;
+        };
+        // The change panel is 73 pixels wide, the free memory's 77.
+        const Case cases[] = {
+            {"change of 1 GB", 73, "-1560215552"}, {"change of 10 GB", 73, "-10737418240"},
+            {"free memory", 77, "23720136 kB"},    {"small change", 73, "-4096"},
+            {"megabytes", 77, "12.345 MB"},        {"gain", 73, "4096"},
+        };
+        for (const char* family : {"Liberation Sans", "DejaVu Sans"})
+            for (const qreal ratio : {1.0, 2.0})
+                for (const Case& c : cases)
+                    QTest::addRow("%s, %s, scale %g", c.name, family, ratio)
+                        << QString::fromLatin1(family) << ratio << c.panelWidth
+                        << QString::fromLatin1(c.caption);
+    }
+    void wholeNumbers()
+    {
+        QFETCH(QString, family);
+        QFETCH(qreal, ratio);
+        QFETCH(int, panelWidth);
+        QFETCH(QString, caption);
+        const QFont font = numberFont(family);
+        QCOMPARE(QFontInfo(font).family(), family);
+        Panel panel;
+        panel.resize(panelWidth, 21);
+        setUpBevels(panel, Panel::BevelLowered, Panel::BevelNone, 1, 0);
+        panel.setColor(kGreenValue);
+        panel.setFontColor(kBlueValue);
+        panel.setFont(font);
+        panel.setCaption(caption);
+        QImage drawn(panel.size() * ratio, QImage::Format_RGB32);
+        drawn.setDevicePixelRatio(ratio);
+        drawn.fill(kUnder);
+        panel.render(&drawn);
+
+        const int shown = sizeShown(drawn, panel.size(), ratio, panel.interior(), font, caption);
+        QVERIFY2(shown > 0, "the caption is not shown whole");
+        // A caption whose advance and ink fit in the panel's font shows in it; else in the
+        // largest size that fits: one pixel more would leave ink or advance outside.
+        auto fitsAt = [&](int pixelSize) {
+            QFont sized = font;
+            sized.setPixelSize(pixelSize);
+            const QImage whole =
+                unclipped(panel.size(), ratio, panel.interior(), sized, caption, kGreen);
+            return inkOnlyInside(whole, devicePixels(panel.interior(), ratio), kGreen)
+                   && QFontMetricsF(sized).horizontalAdvance(caption) <= panel.interior().width();
+        };
+        if (fitsAt(font.pixelSize()))
+            QCOMPARE(shown, font.pixelSize());
+        else
+            QVERIFY(!fitsAt(shown + 1));
+    }
+
+    // A new caption repaints the interior alone (or is composed into the window's picture,
+    // painting nothing); a new colour the interior and the border, which are painted in it;
+    // neither repaints a bevel.
     void changesRepaintOnlyWhatTheyTouch_data()
     {
         QTest::addColumn<Panel::Bevel>("outer");
@@ -269,8 +398,12 @@ private Q_SLOTS:
             edge = inside;
         }
         QCOMPARE(panel.interior(), interiorOf(bands));
-        QCOMPARE(recorder.regions.size(), 1);
-        QCOMPARE(recorder.regions.first(), expected);
+        if (captionChanges && tricks::isOn(tricks::Trick::ComposedText))
+            QCOMPARE(recorder.regions.size(), 0);
+        else {
+            QCOMPARE(recorder.regions.size(), 1);
+            QCOMPARE(recorder.regions.first(), expected);
+        }
         // What it does not repaint shows the same after the change as a full repaint shows.
         const QImage after = testpixels::rendered(panel, kUnder);
         QVERIFY(after != before);
