@@ -4,6 +4,7 @@
 #include "app/command_line.h"
 #include "app/settings_folder.h"
 #include "app/tform1.h"
+#include "platform/runtime/tricks.h"
 #include "platform/startup/platform_check.h"
 #include "platform/startup/platform_choice.h"
 #include "platform/system/process.h"
@@ -47,7 +48,8 @@ int main(int argc, char** argv)
         if (!staying.isEmpty())
             report(staying);
     }
-    platform::x11::preferPlainImageTransfer();
+    if (tricks::isOn(tricks::Trick::PlainImageTransfer))
+        platform::x11::preferPlainImageTransfer();
     platform::Application app(argc, argv);
     TForm1 form;
     // The session's question before it ends is answered by this window's close query.
@@ -55,7 +57,8 @@ int main(int argc, char** argv)
     // The start-up's deepest calls (the font configuration's reading on the first paint, the
     // first drawing of each picture in the first readouts) and its passing heap use are given
     // back once the window stands.
-    platform::giveBackAfterFirstFrames(form, 4);
+    if (tricks::isOn(tricks::Trick::StartupGiveBack))
+        platform::giveBackAfterFirstFrames(form, 4);
     form.show();
     return app.exec();
 }

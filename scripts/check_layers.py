@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Fails where the source tree breaks its layers: a file that includes a header of a layer above
-its own, a file outside platform/x11/ that includes xcb, or any file that includes one of Qt's
+its own, a file outside platform/x11/ that includes xcb (but for bench/x11/, the benchmarks' own
+watcher of X events, which is no part of the program), or any file that includes one of Qt's
 private headers. Names each such include with its file and line.
 
 The layers, lowest first (a layer may include its own headers and those of the layers below):
@@ -30,6 +31,8 @@ LAYERS = [
 ]
 ABOVE_ALL = ["tests", "bench", "fuzz"]
 X11_FOLDER = "platform/x11/"
+# The folders where xcb may be included: the program's X11 layer, and the benchmarks' watcher.
+XCB_FOLDERS = (X11_FOLDER, "bench/x11/")
 SOURCES = (".cpp", ".h")
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
@@ -57,7 +60,7 @@ def problems(root):
                 continue
             quote, header = match.groups()
             where = f"{relative}:{number}: {line.strip()}"
-            if header.startswith("xcb/") and not relative.startswith(X11_FOLDER):
+            if header.startswith("xcb/") and not relative.startswith(XCB_FOLDERS):
                 yield f"{where}: xcb outside {X11_FOLDER}"
             if quote == "<" and PRIVATE_QT.search(header):
                 yield f"{where}: a private Qt header"

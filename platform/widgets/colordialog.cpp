@@ -1,5 +1,6 @@
 #include "platform/widgets/colordialog.h"
 
+#include "platform/runtime/tricks.h"
 #include "platform/system/process.h"
 
 #include <QColorDialog>
@@ -85,8 +86,10 @@ void keepNextCustomColor(QColorDialog& dialog, int& next)
 // and the stack pages that its event loop and painting wrote below the caller.
 void giveBackWhatTheDialogLeft()
 {
-    QPixmapCache::clear();
-    QFont::cleanup();
+    if (tricks::isOn(tricks::Trick::DialogCaches)) {
+        QPixmapCache::clear();
+        QFont::cleanup();
+    }
     giveBackUnusedMemory();
 }
 
@@ -109,15 +112,22 @@ bool ColorDialog::run()
     // What the dialog has to remember between uses lives outside it: the colour and the next
     // custom colour here, the custom colours themselves in Qt's colour dialog data, which all
     // its dialogs share for the run.
-    const auto dialog = std::make_unique<QColorDialog>(m_parent);
-    // A desktop's own dialog would not keep the custom colours between uses.
-    dialog->setOption(QColorDialog::DontUseNativeDialog);
+    // Without the trick of a dialog per use, one dialog is kept for every use.
+    const bool perUse = tricks::isOn(tricks::Trick::DialogPerUse);
+    std::unique_ptr<QColorDialog> dialog = std::move(m_kept);
+    if (!dialog) {
+        dialog = std::make_unique<QColorDialog>(m_parent);
+        // A desktop's own dialog would not keep the custom colours between uses.
+        dialog->setOption(QColorDialog::DontUseNativeDialog);
+        keepNextCustomColor(*dialog, m_nextCustom);
+    }
     dialog->setCurrentColor(m_color);
-    keepNextCustomColor(*dialog, m_nextCustom);
-    if (dialog->exec() != QDialog::Accepted)
-        return false;
-    m_color = dialog->selectedColor();
-    return true;
+    const bool accepted = dialog->exec() == QDialog::Accepted;
+    if (accepted)
+        m_color = dialog->selectedColor();
+    if (!perUse)
+        m_kept = std::move(dialog);
+    return accepted;
 }
 
 } // namespace platform

@@ -1,0 +1,49 @@
+// The program's tricks for speed and memory, in one place: each is switched off by naming it in
+// the environment variable LUMIRETT_TRICKS_OFF (names separated by commas, or "all"), read once,
+// so that bench/footprint.sh can measure the same build with and without it side by side. A trick
+// stays only while such a run shows that it pays: at least 50 kB less memory written, or 5 % less
+// processor time per update (docs/costs.md, "Tricks", has the table, its date and its command).
+//
+// What each saves, measured so in one run (2027-01-03, the build machine):
+//   dialog-per-use       the colour dialog built for each use and destroyed after it
+//                        (colordialog): see docs/costs.md
+//   dialog-caches        the dialog's pictures and the fonts only it used dropped after a use
+//   heap-give-back       the heap's free pages given back to the kernel (malloc_trim) after a
+//                        use of the menu or the dialog and after the first frames
+//   stack-give-back      the stack pages that deep calls wrote given back from the event loop
+//   startup-give-back    the start-up's free heap and stack given back after the first frames
+//   popup-release        the closed popup menu keeps a picture of one pixel and drops the fonts
+//                        only it used
+//   glyph-runs           a one-line caption drawn as a run of glyphs, without a text layout
+//   plain-image-transfer pictures sent to the X server rather than shared with it
+//                        (QT_XCB_NO_MITSHM): fewer wake-ups
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+namespace tricks {
+
+enum class Trick {
+    DialogPerUse,
+    DialogCaches,
+    HeapGiveBack,
+    StackGiveBack,
+    StartupGiveBack,
+    PopupRelease,
+    GlyphRuns,
+    PlainImageTransfer,
+};
+
+// Whether the trick is on: unless LUMIRETT_TRICKS_OFF names it or says "all".
+bool isOn(Trick trick);
+
+// The trick's name in LUMIRETT_TRICKS_OFF, and the trick of a name.
+std::string_view nameOf(Trick trick);
+std::optional<Trick> trickNamed(std::string_view name);
+
+// Whether `offList`, a value of LUMIRETT_TRICKS_OFF, switches the trick off: it names the trick or
+// says "all", among names separated by commas (blanks around a name do not count).
+bool isSwitchedOffBy(Trick trick, std::string_view offList);
+
+} // namespace tricks
