@@ -312,9 +312,9 @@ void marqueeStep(benchmark::State& state)
     testing::PaintRecorder painted;
     for (auto _ : state) {
         if (!marquee.ScrollDown() && marquee.ScrollPos() >= turn)
-            marquee.setScrollDown(true);
+            marquee.SetScrollDown(true);
         else if (marquee.ScrollDown() && marquee.ScrollPos() <= 4)
-            marquee.setScrollDown(false);
+            marquee.SetScrollDown(false);
         stepAndPaint(marquee, form);
     }
     if (!marquee.Active())
