@@ -26,7 +26,7 @@ private:
     class ScopedLinuxSystem {
     public:
         explicit ScopedLinuxSystem(const QString& tree,
-                                   platform::kernel::FileTree::Observer observe = {})
+                                   platform::linux_readings::FileTree::Observer observe = {})
         {
             platform::LinuxReadingOptions options;
             options.observe = std::move(observe);
@@ -184,8 +184,9 @@ private Q_SLOTS:
     {
         int reads = 0;
         const ScopedLinuxSystem installed(
-            QStringLiteral("v1_host"), [&reads](const platform::kernel::FileTree::Call& call) {
-                if (call.kind == platform::kernel::FileTree::Call::Kind::Read
+            QStringLiteral("v1_host"),
+            [&reads](const platform::linux_readings::FileTree::Call& call) {
+                if (call.kind == platform::linux_readings::FileTree::Call::Kind::Read
                     && call.path == std::string_view("proc/meminfo"))
                     ++reads;
             });

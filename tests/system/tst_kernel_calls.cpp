@@ -15,7 +15,7 @@
 #include <algorithm>
 #include <memory>
 
-using Call = platform::kernel::FileTree::Call;
+using Call = platform::linux_readings::FileTree::Call;
 
 namespace {
 
@@ -306,7 +306,7 @@ private Q_SLOTS:
     // links), each put in place after the first read.
     void absentFilesRemembered_data()
     {
-        using IfAbsent = platform::kernel::FileTree::IfAbsent;
+        using IfAbsent = platform::linux_readings::FileTree::IfAbsent;
         QTest::addColumn<QString>("blocker");
         QTest::addColumn<IfAbsent>("ifAbsent");
         QTest::addColumn<bool>("foundLater");
@@ -318,7 +318,7 @@ private Q_SLOTS:
     }
     void absentFilesRemembered()
     {
-        using IfAbsent = platform::kernel::FileTree::IfAbsent;
+        using IfAbsent = platform::linux_readings::FileTree::IfAbsent;
         QFETCH(QString, blocker);
         QFETCH(IfAbsent, ifAbsent);
         QFETCH(bool, foundLater);
@@ -332,8 +332,8 @@ private Q_SLOTS:
         else if (blocker == QLatin1String("loop"))
             QVERIFY(QFile::link(folder, folder));
         CallLog log;
-        const platform::kernel::FileTree tree(root.path(),
-                                              [&log](const Call& call) { log.record(call); });
+        const platform::linux_readings::FileTree tree(
+            root.path(), [&log](const Call& call) { log.record(call); });
         std::vector<char> buffer(64);
         QVERIFY(!tree.read({"sys/d/f"}, buffer, ifAbsent));
 
@@ -358,8 +358,8 @@ private Q_SLOTS:
         write(root.filePath(QStringLiteral("sys/a")), "a");
         write(root.filePath(QStringLiteral("proc/b")), "b");
         CallLog log;
-        const platform::kernel::FileTree tree(root.path(),
-                                              [&log](const Call& call) { log.record(call); });
+        const platform::linux_readings::FileTree tree(
+            root.path(), [&log](const Call& call) { log.record(call); });
         std::vector<char> buffer(64);
         for (int round = 0; round < 2; ++round) {
             QVERIFY(tree.read({"sys/a"}, buffer));

@@ -133,7 +133,7 @@ private Q_SLOTS:
     // grown; a file beyond the longest text gives nothing.
     void filesAreReadWhole_data()
     {
-        using platform::kernel::FileTree;
+        using platform::linux_readings::FileTree;
         QTest::addColumn<int>("length");
         QTest::addColumn<int>("firstBuffer");
         QTest::addColumn<bool>("read");
@@ -162,7 +162,7 @@ private Q_SLOTS:
         QCOMPARE(file.write(text), qint64(length));
         file.close();
 
-        const platform::kernel::FileTree tree(root.path());
+        const platform::linux_readings::FileTree tree(root.path());
         std::vector<char> buffer(static_cast<std::size_t>(firstBuffer));
         const auto first = tree.read({"text"}, buffer);
         QCOMPARE(first.has_value(), read);

@@ -15,7 +15,7 @@ namespace platform {
 
 namespace {
 
-using namespace kernel;
+using namespace linux_readings;
 
 // Where a cgroup hierarchy keeps its memory limit and usage.
 struct MemoryController {

@@ -15,7 +15,7 @@ inline constexpr std::uint32_t kLinuxWinFlags =
 // How the Linux readings go about their files.
 struct LinuxReadingOptions {
     // Told of each call made to the kernel for a file; tests count them.
-    kernel::FileTree::Observer observe;
+    linux_readings::FileTree::Observer observe;
 };
 
 // The system whose files lie under `root` ("/" for the machine itself), with `processor` (the
