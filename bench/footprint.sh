@@ -184,7 +184,7 @@ for ((run = 1; run <= runs; run++)); do
             END {
                 printf "run %d of %d\n", run, runs
                 for (i = 1; i <= n; i++)
-                    printf "  %-18s %6.3f ms per update  %4.0f wake-ups/min  %5d kB written" \
+                    printf "  %-30s %6.3f ms per update  %4.0f wake-ups/min  %5d kB written" \
                         "  mapped after %.0f ms\n", order[i], u[order[i]], w[order[i]],
                         m[order[i]], t[order[i]]
             }'
