@@ -482,8 +482,8 @@ private Q_SLOTS:
 
     // Closed, the popup menu keeps a picture of one pixel; opened again, it is painted whole at
     // its size and looks as it did the first time, with the same items. The fonts dropped after
-    // it closes leave the window's own texts as they were.
-    // The trick popup-release (platform/runtime/tricks.h).
+    // it closes leave the window's own texts as they were: the trick popup-release
+    // (platform/runtime/tricks.h).
     void closedMenuHoldsNoPictureAndOpensAsBefore()
     {
         fakes::ScopedFakeSystem fake;
