@@ -64,16 +64,34 @@ private:
 // A well of the dialog tells of its current cell by this signal.
 constexpr char currentChangedSignature[] = "currentChanged(int,int)";
 
-// The next new dialog fills the custom colour the last one would have filled next, so that a
-// colour added in one use is not overwritten by the first one added in the next.
-void keepNextCustomColor(QColorDialog& dialog, int& next)
+// The dialog's grid of custom colours where this Qt's dialog can be followed: the grid tells of
+// its current cell and the dialog has its button that adds a custom colour.
+QWidget* followableGrid(const QColorDialog& dialog)
 {
     QWidget* grid = customGrid(dialog);
-    QPushButton* add = addCustomButton(dialog);
-    if (!grid || !add || grid->metaObject()->indexOfSignal(currentChangedSignature) < 0)
+    if (!grid || !addCustomButton(dialog)
+        || grid->metaObject()->indexOfSignal(currentChangedSignature) < 0)
+        return nullptr;
+    return grid;
+}
+
+// Each use fills the custom colour the last one would have filled next, so that a colour added
+// in one use is not overwritten by the first one added in the next. After the dialog's colour is
+// set, which may make a custom colour's cell the current one.
+void placeNextCustomColor(QColorDialog& dialog, int next)
+{
+    if (QWidget* grid = followableGrid(dialog))
+        QMetaObject::invokeMethod(grid, "currentChanged", Q_ARG(int, next % customRows),
+                                  Q_ARG(int, next / customRows));
+}
+
+// Follows, for the dialog's life, which custom colour it fills next.
+void followNextCustomColor(QColorDialog& dialog, int& next)
+{
+    QWidget* grid = followableGrid(dialog);
+    if (!grid)
         return;
-    QMetaObject::invokeMethod(grid, "currentChanged", Q_ARG(int, next % customRows),
-                              Q_ARG(int, next / customRows));
+    QPushButton* add = addCustomButton(dialog);
     auto* follower = new NextCustomColor(next, &dialog);
     QObject::connect(grid, SIGNAL(currentChanged(int, int)), follower, SLOT(currentCell(int, int)));
     QObject::connect(add, SIGNAL(clicked()), follower, SLOT(added()));
@@ -119,9 +137,10 @@ bool ColorDialog::run()
         dialog = std::make_unique<QColorDialog>(m_parent);
         // A desktop's own dialog would not keep the custom colours between uses.
         dialog->setOption(QColorDialog::DontUseNativeDialog);
-        keepNextCustomColor(*dialog, m_nextCustom);
+        followNextCustomColor(*dialog, m_nextCustom);
     }
     dialog->setCurrentColor(m_color);
+    placeNextCustomColor(*dialog, m_nextCustom);
     const bool accepted = dialog->exec() == QDialog::Accepted;
     if (accepted)
         m_color = dialog->selectedColor();
