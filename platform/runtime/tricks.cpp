@@ -1,9 +1,10 @@
 #include "platform/runtime/tricks.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
-#include <string>
 #include <utility>
+#include <vector>
 
 namespace tricks {
 
@@ -63,11 +64,16 @@ bool isSwitchedOffBy(Trick trick, std::string_view offList)
 bool isOn(Trick trick)
 {
     // Read once: the tricks stay as the program started.
-    static const std::string offList = [] {
+    static const std::vector<Trick> off = [] {
         const char* value = std::getenv("LUMIRETT_TRICKS_OFF");
-        return std::string(value ? value : "");
+        const std::string_view offList = value ? value : "";
+        std::vector<Trick> tricks;
+        for (const auto& [each, name] : kNames)
+            if (isSwitchedOffBy(each, offList))
+                tricks.push_back(each);
+        return tricks;
     }();
-    return !isSwitchedOffBy(trick, offList);
+    return std::find(off.begin(), off.end(), trick) == off.end();
 }
 
 } // namespace tricks
