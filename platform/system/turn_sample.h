@@ -6,6 +6,7 @@
 
 #include <QAbstractEventDispatcher>
 #include <QObject>
+#include <QPointer>
 
 #include <optional>
 
@@ -28,18 +29,25 @@ public:
         m_value = take();
         QAbstractEventDispatcher* const loop = QAbstractEventDispatcher::instance();
         m_shared = loop != nullptr;
-        if (m_shared)
-            QObject::connect(
-                loop, &QAbstractEventDispatcher::aboutToBlock, &m_connection,
-                [this] { m_value.reset(); }, Qt::SingleShotConnection);
+        // One connection to each event loop the readings run in, made at its first reading;
+        // it ends with the loop (or with the sample).
+        if (loop && loop != m_loop) {
+            QObject::disconnect(m_drop);
+            m_drop = QObject::connect(loop, &QAbstractEventDispatcher::aboutToBlock, &m_context,
+                                      [this] { m_value.reset(); });
+            m_loop = loop;
+        }
         return *m_value;
     }
 
 private:
     std::optional<T> m_value;
     bool m_shared = false;
-    // Ends the drop's connection with the sample.
-    QObject m_connection;
+    // The event loop whose waiting drops the sample, and that connection.
+    QPointer<QAbstractEventDispatcher> m_loop;
+    QMetaObject::Connection m_drop;
+    // Ends the connection with the sample.
+    QObject m_context;
 };
 
 } // namespace platform
