@@ -7,23 +7,23 @@
 // What each saves, measured so in one run (2027-01-03, the build machine, docs/costs.md): memory
 // written at idle / after a use of the menu and the colour dialog, instructions per readout.
 //   dialog-per-use       the colour dialog built for each use and destroyed after it:
-//                        1284 kB after a use
+//                        1280 kB after a use
 //   dialog-caches        the dialog's pictures and the fonts only it used dropped after a use:
-//                        152 kB after a use
+//                        148 kB after a use
 //   heap-give-back       the heap's free pages given back to the kernel (malloc_trim) after a
-//                        use of the menu or the dialog and after the first frames: 48 kB at
-//                        idle, 776 kB after a use
+//                        use of the menu or the dialog and after the first frames: 40 kB at
+//                        idle, 784 kB after a use
 //   stack-give-back      the stack pages that deep calls wrote given back from the event loop:
 //                        52 kB at idle, 56 kB after a use
 //   startup-give-back    the start-up's free heap and stack given back after the first frames:
-//                        104 kB at idle
+//                        96 kB at idle
 //   popup-release        the closed popup menu keeps a picture of one pixel and drops the fonts
-//                        only it used: 88 kB after a use of the menu
+//                        only it used: 84 kB after a use of the menu
 //   glyph-runs           a one-line caption drawn as a run of glyphs, without a text layout:
-//                        11 % of the instructions per readout at idle, 13 % after a use
+//                        11 % of the instructions per readout at idle and after a use
 //   plain-image-transfer pictures sent to the X server rather than shared with it
-//                        (QT_XCB_NO_MITSHM): 60 of 90 wake-ups a minute, 12 % of the processor
-//                        time per update at idle
+//                        (QT_XCB_NO_MITSHM): 60 of 90 wake-ups a minute, 4 % of the processor
+//                        time per update at idle, 17 % after a use
 #pragma once
 
 #include <optional>
