@@ -5,6 +5,7 @@
 #include "app/settings_folder.h"
 #include "app/tform1.h"
 #include "platform/runtime/shown_bytes.h"
+#include "platform/runtime/tricks.h"
 #include "platform/startup/platform_check.h"
 #include "platform/startup/platform_choice.h"
 #include "platform/system/process.h"
@@ -66,7 +67,8 @@ int main(int argc, char** argv)
         if (!staying.isEmpty())
             report(staying);
     }
-    platform::x11::preferPlainImageTransfer();
+    if (tricks::isOn(tricks::Trick::PlainImageTransfer))
+        platform::x11::preferPlainImageTransfer();
     platform::Application app(argc, argv);
     probes = {};
     TForm1 form;
@@ -75,7 +77,8 @@ int main(int argc, char** argv)
     // The start-up's deepest calls (the font configuration's reading on the first paint, the
     // first drawing of each picture in the first readouts) and its passing heap use are given
     // back once the window stands.
-    platform::giveBackAfterFirstFrames(form, 4);
+    if (tricks::isOn(tricks::Trick::StartupGiveBack))
+        platform::giveBackAfterFirstFrames(form, 4);
     form.show();
     return app.exec();
 }

@@ -14,8 +14,8 @@ void TForm1::Timer1Timer(QObject* /*Sender*/)
     Panel4->setCaption(readout::freeMemoryText(sys.freeSpace() / 1024));
 
     // Each test asks the system for the resources again. The machine's own system answers all
-    // of a readout's calls with one reading (it reuses readings for 100 ms); a system whose
-    // answer changes between the calls lets a later test undo an earlier one, or leaves the
+    // of a readout's calls with one reading (they run in one turn of the event loop); a system
+    // whose answer changes between the calls lets a later test undo an earlier one, or leaves the
     // faces as the previous readout left them.
     if (sys.freeSystemResources() > 75) {
         gruenImage->show();

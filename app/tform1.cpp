@@ -4,6 +4,7 @@
 
 #include "app/farbe.h"
 #include "platform/desktop/workspaces.h"
+#include "platform/runtime/tricks.h"
 #include "platform/system/system.h"
 #include "platform/widgets/application.h"
 #include "platform/widgets/popup_release.h"
@@ -47,7 +48,8 @@ TForm1::TForm1(QWidget* parent, platform::Screen* screen)
     // The window stays above the others also when the user changes workspace.
     platform::showOnEveryWorkspace(*this);
     // The popup menu holds no picture of its own while it is closed.
-    platform::releaseWhileHidden(*PopupMenu1);
+    if (tricks::isOn(tricks::Trick::PopupRelease))
+        platform::releaseWhileHidden(*PopupMenu1);
 
     Timer1 = new QTimer(this);
     Timer1->setInterval(kReadoutInterval);

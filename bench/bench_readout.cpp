@@ -13,7 +13,9 @@
 #include "support/paint_recorder.h"
 #include "support/pixel_helpers.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QEventLoop>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
@@ -45,31 +47,36 @@ QApplication& application()
     QCoreApplication::sendPostedEvents(&window, QEvent::UpdateRequest);
 }
 
-// The machine's own Linux system on a clock that a readout moves by its two seconds, so that
-// each readout takes one new sample of its files, as the shipped system does.
-class ReadoutClock {
+// The machine's own Linux system, whose readings of one readout share a sample until the event
+// loop is about to wait; nextReadout() lets the loop come to that point, untimed, so that each
+// readout takes one new sample of its files, as in the program.
+class ReadoutTurns {
 public:
     std::unique_ptr<platform::System> system()
     {
-        platform::LinuxReadingOptions options;
-        options.now = [this] { return m_now; };
-        return platform::makeLinuxSystem(QStringLiteral("/"), nullptr, std::move(options));
+        return platform::makeLinuxSystem(QStringLiteral("/"), nullptr);
     }
-    void nextReadout() { m_now += std::chrono::seconds(2); }
-
-private:
-    std::chrono::steady_clock::time_point m_now{};
+    static void nextReadout(benchmark::State& state)
+    {
+        state.PauseTiming();
+        QEventLoop loop;
+        QObject::connect(QAbstractEventDispatcher::instance(),
+                         &QAbstractEventDispatcher::aboutToBlock, &loop, &QEventLoop::quit);
+        loop.exec();
+        state.ResumeTiming();
+    }
 };
 
 // The readings of one readout from the kernel's files: the free memory and the resources, from
 // the one sample that the readout's calls share.
 void readoutFileReadings(benchmark::State& state)
 {
-    ReadoutClock clock;
-    const auto system = clock.system();
+    application();
+    ReadoutTurns turns;
+    const auto system = turns.system();
     platform::System& sys = *system;
     for (auto _ : state) {
-        clock.nextReadout();
+        ReadoutTurns::nextReadout(state);
         benchmark::DoNotOptimize(sys.freeSpace());
         benchmark::DoNotOptimize(sys.freeSystemResources());
     }
@@ -81,14 +88,14 @@ BENCHMARK(readoutFileReadings);
 void readoutWithRepaint(benchmark::State& state)
 {
     application();
-    ReadoutClock clock;
-    auto shipped = platform::installSystem(clock.system());
+    ReadoutTurns turns;
+    auto shipped = platform::installSystem(turns.system());
     TForm1 form;
     form.Timer1->stop();
     form.show();
     QCoreApplication::processEvents();
     for (auto _ : state) {
-        clock.nextReadout();
+        ReadoutTurns::nextReadout(state);
         form.Timer1Timer(form.Timer1);
         QCoreApplication::processEvents();
     }
@@ -305,9 +312,9 @@ void marqueeStep(benchmark::State& state)
     testing::PaintRecorder painted;
     for (auto _ : state) {
         if (!marquee.ScrollDown() && marquee.ScrollPos() >= turn)
-            marquee.setScrollDown(true);
+            marquee.SetScrollDown(true);
         else if (marquee.ScrollDown() && marquee.ScrollPos() <= 4)
-            marquee.setScrollDown(false);
+            marquee.SetScrollDown(false);
         stepAndPaint(marquee, form);
     }
     if (!marquee.Active())

@@ -10,10 +10,13 @@
 # shared memory holds it as shared written memory, one that sends it holds it as private.
 # With several runs it prints the median of each figure and its range.
 #
-# usage: bench/footprint.sh [-r runs] [-a binary]... [-b] [-c] [-x] [-d] [binary] [seconds] [title]
+# usage: bench/footprint.sh [-r runs] [-a binary]... [-t trick]... [-b] [-c] [-x] [-d] [binary] [seconds] [title]
 #   -r N   N runs one after the other (default 1), then the medians
 #   -a B   another build of the monitor beside the first (a build without a trick, an earlier
 #          commit's), named by its build folder; repeatable
+#   -t T   the same binary once more beside it with the trick T switched off
+#          (LUMIRETT_TRICKS_OFF=T, platform/runtime/tricks.h names them; "all" for every one),
+#          named "without T"; repeatable
 #   -b     the bare Qt window (bench_bare_window of the same build) beside them
 #   -c     conky (Debian conky-std) beside them, in a window of its own showing one line, the free
 #          memory, every two seconds
@@ -24,11 +27,13 @@
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 
-runs=1 bare=0 conky=0 xload=1 dialog=0 others=()
-while getopts "r:a:bcxd" option; do
+runs=1 bare=0 conky=0 xload=1 dialog=0 others=() offs=()
+while getopts "r:a:t:bcxd" option; do
     case $option in
         r) runs=$OPTARG ;;
         a) others+=("$(realpath "$OPTARG")") ;;
+        t) [[ $OPTARG =~ ^[a-z0-9,-]+$ ]] || { echo "-t: not a trick's name: $OPTARG" >&2; exit 2; }
+           offs+=("$OPTARG") ;;
         b) bare=1 ;;
         c) conky=1 ;;
         x) xload=0 ;;
@@ -53,6 +58,10 @@ monitors=("$(monitor_name "$binary")")
 for other in "${others[@]}"; do
     programs+=("$(monitor_name "$other")"$'\t'"$title"$'\t'"$other")
     monitors+=("$(monitor_name "$other")")
+done
+for off in "${offs[@]}"; do
+    programs+=("without $off"$'\t'"$title"$'\t'"env LUMIRETT_TRICKS_OFF=$off $binary")
+    monitors+=("without $off")
 done
 if ((bare)); then
     programs+=("bare window"$'\t'"Lumirett 1.0"$'\t'"$builddir/bench/bench_bare_window")
@@ -175,7 +184,7 @@ for ((run = 1; run <= runs; run++)); do
             END {
                 printf "run %d of %d\n", run, runs
                 for (i = 1; i <= n; i++)
-                    printf "  %-18s %6.3f ms per update  %4.0f wake-ups/min  %5d kB written" \
+                    printf "  %-30s %6.3f ms per update  %4.0f wake-ups/min  %5d kB written" \
                         "  mapped after %.0f ms\n", order[i], u[order[i]], w[order[i]],
                         m[order[i]], t[order[i]]
             }'

@@ -48,12 +48,12 @@ void TMarquee::SetItems(const QStringList& Value)
     m_Items = Value;
 }
 
-void TMarquee::setJustify(TJustification justify)
+void TMarquee::SetJustify(TJustification Value)
 {
     // A layout can hand over any number; only the three alignments index the flag table.
-    if (static_cast<std::size_t>(justify) >= kAlignment.size())
+    if (static_cast<std::size_t>(Value) >= kAlignment.size())
         return;
-    m_Justify = justify;
+    m_Justify = Value;
 }
 
 qint64 TMarquee::pictureRows() const
@@ -169,7 +169,7 @@ void TMarquee::Deactivate()
     if (!m_Active)
         return;
     m_ScrollTimer->stop();
-    emit OnDone(this);
+    Q_EMIT OnDone(this);
     m_Active = false;
     m_TextBitmap.reset();
     update();

@@ -25,11 +25,12 @@ public:
 // picture by 2 pixels and repaints only ViewRect, so a step does no text layout.
 //
 // In a .ui layout: scrollDown (bool) and justify (<enum>tjLeft</enum>), besides the panel's
-// properties. OnDone is a signal; the window that holds the marquee connects its handler.
+// properties, each with stdset="0", so that the layout sets them through SetScrollDown and
+// SetJustify. OnDone is a signal; the window that holds the marquee connects its handler.
 class TMarquee : public platform::Panel {
     Q_OBJECT
-    Q_PROPERTY(bool scrollDown READ ScrollDown WRITE setScrollDown)
-    Q_PROPERTY(TJustification justify READ Justify WRITE setJustify)
+    Q_PROPERTY(bool scrollDown READ ScrollDown WRITE SetScrollDown)
+    Q_PROPERTY(TJustification justify READ Justify WRITE SetJustify)
 
 public:
     using enum TJustification;
@@ -40,15 +41,16 @@ public:
     explicit TMarquee(QWidget* parent = nullptr);
     ~TMarquee() override;
 
-    // The marquee's own list; callers may fill it directly.
+    // The marquee's own list; callers may fill it directly. Each property's write method is
+    // named after it, as SetItems is.
     QStringList& Items() { return m_Items; }
     const QStringList& Items() const { return m_Items; }
     void SetItems(const QStringList& Value);
 
     TJustification Justify() const { return m_Justify; }
-    void setJustify(TJustification justify);
+    void SetJustify(TJustification Value);
     bool ScrollDown() const { return m_ScrollDown; }
-    void setScrollDown(bool down) { m_ScrollDown = down; }
+    void SetScrollDown(bool Value) { m_ScrollDown = Value; }
 
     // Starts a run if there are lines and none is under way. Raises EMarqueeError, with the
     // control left idle, when the picture would be taller than kMaxPictureRows.
@@ -68,7 +70,7 @@ public:
     const platform::Bitmap* TextBitmap() const { return m_TextBitmap.get(); }
     const QTimer* ScrollTimer() const { return m_ScrollTimer; }
 
-signals:
+Q_SIGNALS:
     // A run has ended. The handler must neither destroy the marquee nor call Deactivate.
     void OnDone(QObject* Sender);
 

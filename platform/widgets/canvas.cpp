@@ -1,5 +1,6 @@
 #include "platform/widgets/canvas.h"
 
+#include "platform/runtime/tricks.h"
 #include "platform/widgets/fonts.h"
 #include "platform/widgets/plain_line.h"
 
@@ -134,7 +135,10 @@ int Canvas::drawText(const QString& text, QRect& rect, unsigned flags)
         painter.setClipRect(rect, Qt::IntersectClip);
         painter.setFont(m_font);
         painter.setPen(m_fontColor);
-        if (const std::optional<int> drawn = drawPlainLine(painter, text, rect, flags))
+        const std::optional<int> drawn = tricks::isOn(tricks::Trick::GlyphRuns)
+                                             ? drawPlainLine(painter, text, rect, flags)
+                                             : std::nullopt;
+        if (drawn)
             height = *drawn;
         else {
             QRect drawnRect;

@@ -1,5 +1,6 @@
 #include "platform/widgets/colordialog.h"
 
+#include "platform/runtime/tricks.h"
 #include "platform/system/process.h"
 
 #include <QColorDialog>
@@ -63,16 +64,34 @@ private:
 // A well of the dialog tells of its current cell by this signal.
 constexpr char currentChangedSignature[] = "currentChanged(int,int)";
 
-// The next new dialog fills the custom colour the last one would have filled next, so that a
-// colour added in one use is not overwritten by the first one added in the next.
-void keepNextCustomColor(QColorDialog& dialog, int& next)
+// The dialog's grid of custom colours where this Qt's dialog can be followed: the grid tells of
+// its current cell and the dialog has its button that adds a custom colour.
+QWidget* followableGrid(const QColorDialog& dialog)
 {
     QWidget* grid = customGrid(dialog);
-    QPushButton* add = addCustomButton(dialog);
-    if (!grid || !add || grid->metaObject()->indexOfSignal(currentChangedSignature) < 0)
+    if (!grid || !addCustomButton(dialog)
+        || grid->metaObject()->indexOfSignal(currentChangedSignature) < 0)
+        return nullptr;
+    return grid;
+}
+
+// Each use fills the custom colour the last one would have filled next, so that a colour added
+// in one use is not overwritten by the first one added in the next. After the dialog's colour is
+// set, which may make a custom colour's cell the current one.
+void placeNextCustomColor(QColorDialog& dialog, int next)
+{
+    if (QWidget* grid = followableGrid(dialog))
+        QMetaObject::invokeMethod(grid, "currentChanged", Q_ARG(int, next % customRows),
+                                  Q_ARG(int, next / customRows));
+}
+
+// Follows, for the dialog's life, which custom colour it fills next.
+void followNextCustomColor(QColorDialog& dialog, int& next)
+{
+    QWidget* grid = followableGrid(dialog);
+    if (!grid)
         return;
-    QMetaObject::invokeMethod(grid, "currentChanged", Q_ARG(int, next % customRows),
-                              Q_ARG(int, next / customRows));
+    QPushButton* add = addCustomButton(dialog);
     auto* follower = new NextCustomColor(next, &dialog);
     QObject::connect(grid, SIGNAL(currentChanged(int, int)), follower, SLOT(currentCell(int, int)));
     QObject::connect(add, SIGNAL(clicked()), follower, SLOT(added()));
@@ -85,8 +104,10 @@ void keepNextCustomColor(QColorDialog& dialog, int& next)
 // and the stack pages that its event loop and painting wrote below the caller.
 void giveBackWhatTheDialogLeft()
 {
-    QPixmapCache::clear();
-    QFont::cleanup();
+    if (tricks::isOn(tricks::Trick::DialogCaches)) {
+        QPixmapCache::clear();
+        QFont::cleanup();
+    }
     giveBackUnusedMemory();
 }
 
@@ -109,15 +130,23 @@ bool ColorDialog::run()
     // What the dialog has to remember between uses lives outside it: the colour and the next
     // custom colour here, the custom colours themselves in Qt's colour dialog data, which all
     // its dialogs share for the run.
-    const auto dialog = std::make_unique<QColorDialog>(m_parent);
-    // A desktop's own dialog would not keep the custom colours between uses.
-    dialog->setOption(QColorDialog::DontUseNativeDialog);
+    // Without the trick of a dialog per use, one dialog is kept for every use.
+    const bool perUse = tricks::isOn(tricks::Trick::DialogPerUse);
+    std::unique_ptr<QColorDialog> dialog = std::move(m_kept);
+    if (!dialog) {
+        dialog = std::make_unique<QColorDialog>(m_parent);
+        // A desktop's own dialog would not keep the custom colours between uses.
+        dialog->setOption(QColorDialog::DontUseNativeDialog);
+        followNextCustomColor(*dialog, m_nextCustom);
+    }
     dialog->setCurrentColor(m_color);
-    keepNextCustomColor(*dialog, m_nextCustom);
-    if (dialog->exec() != QDialog::Accepted)
-        return false;
-    m_color = dialog->selectedColor();
-    return true;
+    placeNextCustomColor(*dialog, m_nextCustom);
+    const bool accepted = dialog->exec() == QDialog::Accepted;
+    if (accepted)
+        m_color = dialog->selectedColor();
+    if (!perUse)
+        m_kept = std::move(dialog);
+    return accepted;
 }
 
 } // namespace platform

@@ -4,8 +4,9 @@
 #pragma once
 
 #include <QColor>
+#include <QColorDialog>
 
-class QWidget;
+#include <memory>
 
 namespace platform {
 
@@ -24,6 +25,8 @@ private:
     QColor m_color = Qt::black;
     // The custom colour that "Add to Custom Colors" fills next, where the last use left it.
     int m_nextCustom = 0;
+    // The dialog kept between uses where the trick of a dialog per use is off.
+    std::unique_ptr<QColorDialog> m_kept;
 };
 
 } // namespace platform

@@ -327,7 +327,8 @@ private Q_SLOTS:
         QVERIFY(sameChoice.ran());
         QCOMPARE(settingsBytes(), QByteArray("197121\r\n"));
 
-        // Each use builds its own dialog and destroys it.
+        // Each use builds its own dialog and destroys it: the trick dialog-per-use
+        // (platform/runtime/tricks.h).
         QVERIFY(form.findChildren<QColorDialog*>().isEmpty());
     }
 
@@ -484,7 +485,8 @@ private Q_SLOTS:
 
     // Closed, the popup menu keeps a picture of one pixel; opened again, it is painted whole at
     // its size and looks as it did the first time, with the same items. The fonts dropped after
-    // it closes leave the window's own texts as they were.
+    // it closes leave the window's own texts as they were: the trick popup-release
+    // (platform/runtime/tricks.h).
     void closedMenuHoldsNoPictureAndOpensAsBefore()
     {
         fakes::ScopedFakeSystem fake;

@@ -3,7 +3,9 @@
 #include "app/tform1.h"
 #include "fakes/fake_system.h"
 #include "platform/runtime/tricks.h"
+#include "platform/system/linux/linux_system.h"
 #include "support/current_directory.h"
+#include "support/event_loop.h"
 #include "support/paint_recorder.h"
 #include "support/pixel_helpers.h"
 
@@ -19,6 +21,27 @@ class ReadoutTest : public QObject {
 
 private:
     testing::TemporaryCurrentDirectory m_dir;
+
+    // The Linux system on a fixture tree installed while it lives, each call to the kernel told
+    // to `observe`.
+    class ScopedLinuxSystem {
+    public:
+        explicit ScopedLinuxSystem(const QString& tree,
+                                   platform::linux_readings::FileTree::Observer observe = {})
+        {
+            platform::LinuxReadingOptions options;
+            options.observe = std::move(observe);
+            m_previous = platform::installSystem(platform::makeLinuxSystem(
+                QStringLiteral(LUMIRETT_TEST_DATA "/linux/") + tree,
+                std::make_unique<fakes::FakeProcessor>(), std::move(options)));
+        }
+        ~ScopedLinuxSystem() { platform::installSystem(std::move(m_previous)); }
+        ScopedLinuxSystem(const ScopedLinuxSystem&) = delete;
+        ScopedLinuxSystem& operator=(const ScopedLinuxSystem&) = delete;
+
+    private:
+        std::unique_ptr<platform::System> m_previous;
+    };
 
     enum class Face { None, Green, Yellow, Red };
     static Face shownFace(const TForm1& form)
@@ -129,6 +152,52 @@ private Q_SLOTS:
         form.Timer1Timer(form.Timer1);
         QCOMPARE(shownFace(form), Face::Yellow);
         QCOMPARE(fake->resourceReads, 7);
+    }
+
+    // The Linux system on fixture trees decides the face through the readout itself: the
+    // machine's memory alone gives the green face; the process's limit of 200 MiB with 185 MiB
+    // used gives the red one, as the free-memory panel shows 15 MiB.
+    void limitDecidesTheFace_data()
+    {
+        QTest::addColumn<QString>("tree");
+        QTest::addColumn<int>("face");
+        QTest::addColumn<QString>("freeText");
+        QTest::newRow("no limit") << "green_meminfo" << int(Face::Green) << "14336000 kB";
+        QTest::newRow("v2 limit") << "v2_limit_200" << int(Face::Red) << "15.360 MB";
+        QTest::newRow("v1 limit") << "v1_limit_200" << int(Face::Red) << "15.360 MB";
+    }
+    void limitDecidesTheFace()
+    {
+        QFETCH(QString, tree);
+        QFETCH(int, face);
+        QFETCH(QString, freeText);
+        const ScopedLinuxSystem installed(tree);
+        TForm1 form;
+        form.Timer1Timer(form.Timer1);
+        QCOMPARE(int(shownFace(form)), face);
+        QCOMPARE(form.Panel4->caption(), freeText);
+    }
+
+    // The Linux system on a fixture tree, its reads counted: the readings of one readout, run
+    // in one turn of the event loop, read the memory files once; the next readout, after the
+    // loop has waited, reads them anew.
+    void oneReadOfTheMemoryFilesPerReadout()
+    {
+        int reads = 0;
+        const ScopedLinuxSystem installed(
+            QStringLiteral("v1_host"),
+            [&reads](const platform::linux_readings::FileTree::Call& call) {
+                if (call.kind == platform::linux_readings::FileTree::Call::Kind::Read
+                    && call.path == std::string_view("proc/meminfo"))
+                    ++reads;
+            });
+        TForm1 form;
+        for (int readout = 1; readout <= 3; ++readout) {
+            testing::finishTurn();
+            const int before = reads;
+            form.Timer1Timer(form.Timer1);
+            QCOMPARE(reads - before, 1);
+        }
     }
 
     void changePanel_data()

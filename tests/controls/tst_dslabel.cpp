@@ -117,7 +117,7 @@ Rect measure(MeasuringLabel& label)
 class TestDSLabel : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void initTestCase() { useFixedLook(); }
 
     void newShadowHoldsZeros();

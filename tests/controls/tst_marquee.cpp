@@ -112,7 +112,7 @@ int lineHeightOf(const QFont& font)
 class TestMarquee : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void initTestCase() { useFixedLook(); }
 
     void constructorDefaults();
@@ -204,7 +204,7 @@ void TestMarquee::workedExampleDown()
 {
     FixedLineMarquee marquee(13);
     setUpLikeReport(marquee);
-    marquee.setScrollDown(true);
+    marquee.SetScrollDown(true);
     marquee.Items() = lines(10);
     QSignalSpy done(&marquee, &TMarquee::OnDone);
 
@@ -252,7 +252,7 @@ void TestMarquee::endPositions()
 
     FixedLineMarquee marquee(static_cast<qint16>(lineHeight));
     setUpLikeReport(marquee, 153, height);
-    marquee.setScrollDown(down);
+    marquee.SetScrollDown(down);
     marquee.Items() = lines(count);
     QSignalSpy done(&marquee, &TMarquee::OnDone);
     marquee.Activate();
@@ -408,7 +408,7 @@ void TestMarquee::scrollDownChangedMidRun()
     tick(marquee, 10);
     QCOMPARE(marquee.ScrollPos(), qint16(20));
 
-    marquee.setScrollDown(true);
+    marquee.SetScrollDown(true);
     marquee.TimerTick(nullptr);
     QCOMPARE(marquee.ScrollPos(), qint16(18));
     const Run run = runToEnd(marquee);
@@ -450,7 +450,7 @@ void TestMarquee::renderFailureState()
     // A control without width gets no picture, so no line can be drawn.
     FixedLineMarquee marquee(13);
     setUpLikeReport(marquee, 0, 61);
-    marquee.setScrollDown(true);
+    marquee.SetScrollDown(true);
     marquee.Items() = lines(10);
     QSignalSpy done(&marquee, &TMarquee::OnDone);
 
@@ -663,7 +663,7 @@ void TestMarquee::justifyAlignsAndClips()
     TMarquee marquee;
     setUpLikeReport(marquee);
     QImage screen = renderAll(marquee);
-    marquee.setJustify(justify);
+    marquee.SetJustify(justify);
     marquee.Items() = {longLine ? QString(60, u'W') : QStringLiteral("Zeile")};
     marquee.Activate();
     tick(marquee, 28); // line 0 (picture row 61) now at row 5

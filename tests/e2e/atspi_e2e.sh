@@ -41,6 +41,9 @@ reader_on() {
 }
 wait_for 10 reader_on || { echo "the accessibility bus did not start"; exit 1; }
 
+# The monitor reads its memory in a cgroup of its own, far from its limit, so that the verdict and
+# the face a reading finds are the ones of every readout, whatever other programs do meanwhile.
+cgroup_start 600
 work="$E2E_TMP/run"
 mkdir -p "$work"
 start_app "$app" "$work"

@@ -8,6 +8,9 @@ source "$here/xsession.sh"
 app=$1
 title="Lumirett 1.0"
 
+# The monitor reads its memory in a cgroup of its own, far from its limit, so that the face below
+# the marquee stays what the first readout showed whatever other programs do meanwhile.
+cgroup_start 600
 start_x 1280x1024
 work="$E2E_TMP/run"
 mkdir -p "$work"

@@ -3,34 +3,24 @@
 # usage: window_e2e.sh <lumirett binary>
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/xsession.sh"
-e2e_require python3:python3
 app=$1
 title="Lumirett 1.0"
 
+# The monitor runs in a memory cgroup of its own: the room under its limit is the free memory
+# it reads, so each change of the limit below is a gain or a loss of that size, whatever other
+# programs do with the machine's memory meanwhile.
+cgroup_start 600
 start_x 1280x1024
 
-# hold <MB>: another process takes that much memory and keeps it; its pid is in HELD. The amounts
-# are large enough that other programs' memory moving meanwhile (the other suites, a build) does
-# not hide the change the monitor must show.
-hold() {
-    python3 -c "import time; b=b'x'*($1<<20); open('$E2E_TMP/held$1','w').write('ok'); time.sleep(600)" &
-    HELD=$!
-    E2E_PIDS+=($HELD)
-    wait_for 20 test -s "$E2E_TMP/held$1"
-}
-release() { kill "$1"; wait "$1" 2>/dev/null; }
-
 # --- start-up without a settings file -------------------------------------------------------
-# The monitor starts while 2000 MB are held and given back once its window is there, for the reset
-# below; its first readout comes while the start-up and the menu are checked.
+# The monitor starts under a limit of 600 MB, raised to 1000 MB once its window is there, for the
+# reset below; its first readouts come while the start-up and the menu are checked.
 work="$E2E_TMP/run1"
 mkdir -p "$work"
-hold 2000
-HOLD_START=$HELD
 start_app "$app" "$work"
 check "the window appears with its title" wait_for 15 has_window "$title"
 win=$(window_id "$title")
-release "$HOLD_START"
+cgroup_limit 1000
 # The corner is redone once the window manager has framed the window; wait until the outer frame is
 # there: its right edge 20 px left of the screen's, its bottom edge one caption height above the
 # screen's bottom.
@@ -65,33 +55,31 @@ check "&Unten rechts puts it back" \
     popup_command "$win" u client_at "$win" $((1280 - 20 - fr - cw)) "$cy"
 
 # --- Escape resets the reference value -------------------------------------------------------
-# Panel6 turns red on a loss against the reference. With 1000 MB held after a reset taken while
-# nothing was held, the panel must show a loss; without the reset it would show a gain of 1000 MB,
-# because the monitor was started while 2000 MB were held.
+# Panel6 turns red on a loss against the reference. With the limit lowered from 1000 to 800 MB
+# after a reset, the panel must show a loss; without the reset it would show a gain of 200 MB,
+# because the monitor was started under 600 MB.
 panel6_red() { [[ $(pixel "$win" 86 6) == "255,0,0" ]]; }
-# The first readout has filled the panel (dark text on it) and shows the gain on the button face.
+# A readout has filled the panel (dark text on it) and shows the gain on the button face. The
+# first readout may come before the raise of the limit and show the monitor's own start-up as a
+# loss; the next shows the raise.
+gain_shown() { readout_shown "$win" && not panel6_red; }
 check "a readout fills the change panel" wait_for 15 readout_shown "$win"
-check "a gain shows on the button face" not panel6_red
+check "a gain shows on the button face" wait_for 10 gain_shown
 activate "$win"
 xdotool key Escape
-hold 1000
-HOLD_LOSS=$HELD
+input_handled "$win"
+cgroup_limit 800
 check "after Escape a loss shows in red" wait_for 10 panel6_red
-release "$HOLD_LOSS"
 
 # --- Shift+Escape resets as well --------------------------------------------------------------
-# Reset while 750 MB are held, then hold 375 MB instead: a gain of 375 MB against the reset, but a
-# loss of 375 MB against the reference of the Escape above.
-hold 750
-HOLD_RESET=$HELD
-check "holding 750 MB shows a loss" wait_for 10 panel6_red
+# Reset under 800 MB, then a limit of 900 MB: a gain of 100 MB against the reset, but a loss of
+# 100 MB against the reference of the Escape above.
+check "the limit of 800 MB still shows a loss" panel6_red
 activate "$win"
 xdotool key shift+Escape
-hold 375
-HOLD_GAIN=$HELD
-release "$HOLD_RESET"
-check "after Shift+Escape less memory held shows as a gain" wait_for 10 not panel6_red
-release "$HOLD_GAIN"
+input_handled "$win"
+cgroup_limit 900
+check "after Shift+Escape the raise shows as a gain" wait_for 10 not panel6_red
 
 # --- the colour dialog -------------------------------------------------------------------------
 check "&Farbe opens the colour dialog" popup_command "$win" f has_window Farbauswahl

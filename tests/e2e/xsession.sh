@@ -36,6 +36,7 @@ e2e_cleanup() {
     local pid
     for pid in "${E2E_PIDS[@]}"; do kill "$pid" 2>/dev/null; done
     for pid in "${E2E_PIDS[@]}"; do wait "$pid" 2>/dev/null; done
+    [[ -n ${E2E_CGROUP:-} ]] && cgroup_remove
     rm -rf "$E2E_TMP"
 }
 trap e2e_cleanup EXIT
@@ -109,11 +110,66 @@ start_x() {
         || { echo "openbox did not start"; exit 1; }
 }
 
-# start_app <binary> <dir>: starts the monitor with <dir> as its current directory.
+# start_app <binary> <dir>: starts the monitor with <dir> as its current directory, in the
+# suite's memory cgroup once cgroup_start has made it.
 start_app() {
-    (cd "$2" && exec "$1") >"$E2E_TMP/app.log" 2>&1 &
+    (cd "$2" && { [[ -z ${E2E_CGROUP:-} ]] || echo "$BASHPID" >"$E2E_CGROUP/cgroup.procs"; } &&
+        exec "$1") >"$E2E_TMP/app.log" 2>&1 &
     APP_PID=$!
     E2E_PIDS+=($APP_PID)
+}
+
+# The monitor's memory in a cgroup of the suite's own. The monitor reads the room left under its
+# cgroup's memory limit as its free memory, and the face's memory share against that limit,
+# where the limit is below the machine's free memory; so a suite that moves the limit decides
+# what the monitor reads, whatever else the machine runs meanwhile.
+
+# cgroup_start <limit MB>: makes the cgroup, with that limit, for the monitors start_app starts
+# from now on; E2E_CGROUP is its folder. Under cgroup v2 it is a child of the root, with the memory
+# controller enabled for the root's children; under v1 a child of the suite's own memory cgroup.
+# Exits with 77 (skipped, with the reason) where no such cgroup can be made: not root, no
+# memory controller, or a hierarchy that takes no child.
+cgroup_start() {
+    local root=/sys/fs/cgroup own
+    if [[ -f $root/cgroup.controllers ]] && grep -qw memory "$root/cgroup.controllers"; then
+        grep -qw memory "$root/cgroup.subtree_control" ||
+            echo +memory >"$root/cgroup.subtree_control" 2>/dev/null ||
+            { echo "SKIP: the memory controller can't be enabled in $root/cgroup.subtree_control (root only, and not where that cgroup holds processes)"; exit 77; }
+        E2E_CGROUP_LIMIT=memory.max E2E_CGROUP_USAGE=memory.current
+    elif [[ -f $root/memory/memory.limit_in_bytes ]]; then
+        own=$(sed -n 's/^[0-9]*:memory:\(.*\)$/\1/p' /proc/self/cgroup)
+        root=$root/memory${own%/}
+        E2E_CGROUP_LIMIT=memory.limit_in_bytes E2E_CGROUP_USAGE=memory.usage_in_bytes
+    else
+        echo "SKIP: no memory cgroup controller under $root (neither cgroup v2 nor v1 lists one)"
+        exit 77
+    fi
+    E2E_CGROUP="$root/lumirett-e2e.$$"
+    mkdir "$E2E_CGROUP" 2>/dev/null ||
+        { echo "SKIP: can't make the cgroup $E2E_CGROUP (needs root)"; E2E_CGROUP=; exit 77; }
+    cgroup_limit "$1" || exit 1
+}
+
+# cgroup_limit <MB>: sets the cgroup's memory limit. Fails, saying why, where the machine's free
+# memory is not well above it, so that the monitor would read the machine's instead.
+cgroup_limit() {
+    local available
+    available=$(awk '/^MemAvailable:/ {print int($2 / 1024)}' /proc/meminfo)
+    ((available > 2 * $1)) ||
+        { echo "the machine has $available MB free, too little for a limit of $1 MB"; return 1; }
+    echo $(($1 << 20)) >"$E2E_CGROUP/$E2E_CGROUP_LIMIT"
+}
+
+# cgroup_room: the room left under the cgroup's limit, in bytes, as the monitor reads it.
+cgroup_room() {
+    echo $(($(cat "$E2E_CGROUP/$E2E_CGROUP_LIMIT") - $(cat "$E2E_CGROUP/$E2E_CGROUP_USAGE")))
+}
+
+# cgroup_remove: removes the cgroup once its processes have ended (a process killed leaves it
+# when the kernel has reaped it).
+cgroup_remove() {
+    wait_for 10 sh -c "! grep -q . '$E2E_CGROUP/cgroup.procs'"
+    rmdir "$E2E_CGROUP" 2>/dev/null || echo "the cgroup $E2E_CGROUP could not be removed"
 }
 
 # window_id <name>: the id of a visible window with exactly that title.
@@ -203,6 +259,15 @@ popup_shown() {
 open_popup() {
     xdotool mousemove --window "$1" 40 60 click --delay 0 2 click --delay 0 3
     wait_for 10 popup_shown "$1"
+}
+
+# input_handled <id>: waits until the monitor <id> has handled the keys and clicks sent to it
+# before: it handles its input in order, so once the menu that a right-click opens after them
+# shows, they are handled; Escape closes the menu again.
+input_handled() {
+    open_popup "$1" || return 1
+    xdotool key Escape
+    wait_for 10 not popup_shown "$1"
 }
 
 # popup_command <id> <letter> [<command...>]: opens the window's popup menu, chooses an item by its

@@ -85,7 +85,7 @@ int iconClass(QRgb pixel)
 class ResourcesTest : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void initTestCase() { initResources(); }
 
     void bitmapsAreSixteenColours_data();

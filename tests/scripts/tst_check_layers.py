@@ -35,6 +35,10 @@ class CheckLayers(unittest.TestCase):
             "xcb in a test": {"tests/x11/a.cpp": "#include <xcb/randr.h>\n"},
             "xcb in a test beside the test's window manager": {
                 "tests/x11/wm_like.cpp": "#include <xcb/xcb.h>\n"},
+            "xcb in a benchmark outside its watcher's folder": {
+                "bench/first_frame.cpp": "#include <xcb/xcb.h>\n"},
+            "xcb in a folder named like the watcher's elsewhere": {
+                "tests/bench/x11/a.cpp": "#include <xcb/record.h>\n"},
             "a private Qt header": {"app/a.cpp": "#include <qpa/qplatformscreen.h>\n"},
             "a private Qt header by its module": {"tests/a.cpp": "#include <QtGui/private/qscreen_p.h>\n"},
         }
@@ -47,6 +51,7 @@ class CheckLayers(unittest.TestCase):
     def test_allowed(self):
         code, output = check({
             "platform/x11/a.cpp": '#include <xcb/xcb.h>\n#include "platform/x11/frames.h"\n',
+            "bench/x11/first_frame.cpp": "#include <xcb/record.h>\n#include <xcb/damage.h>\n",
             "platform/widgets/a.cpp": '#include "platform/x11/frames.h"\n'
                                       '#include "platform/system/system.h"\n',
             "platform/widgets/b.cpp": '#include "platform/startup/platform_choice.h"\n',

@@ -142,7 +142,7 @@ private:
         return QString::fromUtf8(run.readAllStandardOutput()).split(u'\n');
     }
 
-private slots:
+private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());

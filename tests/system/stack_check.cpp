@@ -1,6 +1,7 @@
 // The stack pages a deep call wrote are given back once it has returned: after a call that
 // wrote half a megabyte of the main thread's stack, giveBackUnusedMemory() from a shallow frame
-// leaves the stack with nearly nothing written below the caller. A plain program, as heap_check.
+// leaves the stack with nearly nothing written below the caller: the trick stack-give-back
+// (platform/runtime/tricks.h). A plain program, as heap_check.
 #include "platform/system/process.h"
 
 #include <cstdio>

@@ -4,6 +4,7 @@
 #include "fakes/fake_system.h"
 #include "platform/system/linux/file_tree.h"
 #include "platform/system/linux/linux_system.h"
+#include "support/event_loop.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,8 +15,7 @@
 #include <algorithm>
 #include <memory>
 
-using namespace std::chrono_literals;
-using Call = platform::kernel::FileTree::Call;
+using Call = platform::linux_readings::FileTree::Call;
 
 namespace {
 
@@ -70,19 +70,14 @@ struct CallLog {
     }
 };
 
-// A Linux system on the tree at `root`, with a clock the test moves and its calls logged; the
-// reuse time is the machine's own unless one is given.
+// A Linux system on the tree at `root`, with its calls logged.
 struct Observed {
-    std::chrono::steady_clock::time_point now{};
     CallLog log;
     std::unique_ptr<platform::System> os;
 
-    explicit Observed(const QString& root, std::chrono::milliseconds reuseFor =
-                                               platform::LinuxReadingOptions().reuseSampleFor)
+    explicit Observed(const QString& root)
     {
         platform::LinuxReadingOptions options;
-        options.reuseSampleFor = reuseFor;
-        options.now = [this] { return now; };
         options.observe = [this](const Call& call) { log.record(call); };
         os = platform::makeLinuxSystem(root, std::make_unique<fakes::FakeProcessor>(),
                                        std::move(options));
@@ -91,18 +86,18 @@ struct Observed {
     Observed& operator=(const Observed&) = delete;
 };
 
-// The machine's own system as the program builds it, on a fixture tree: the Linux system with
-// its own reuse time.
+// The machine's own system as the program builds it, on a fixture tree.
 struct Shipped : Observed {
     platform::System* system = os.get();
 
     explicit Shipped(const QString& root) : Observed(root) {}
 
-    // A readout's calls, two seconds after the last: the free memory, the resources for each
-    // of the faces' tests, the free memory again for the change. Gives the readout's calls.
+    // A readout's calls in a turn of the event loop of their own, as the readout's timer runs
+    // them: the free memory, the resources for each of the faces' tests, the free memory again
+    // for the change. Gives the readout's calls.
     CallLog readout()
     {
-        now += 2s;
+        testing::finishTurn();
         log = {};
         system->freeSpace();
         for (int test = 0; test < 4; ++test)
@@ -163,43 +158,39 @@ private Q_SLOTS:
         }
     }
 
-    // The readings less than the reuse time after a sample of the memory files get that sample
-    // and its resources figure, whatever kind and however many they are; a reading at or after
-    // the end of the time takes a new sample. Steps: F a free-memory reading, R a resources
-    // reading, a number the milliseconds the clock moves.
+    // The readings of one turn of the event loop get one sample of the memory files and its
+    // resources figure, whatever kind and however many they are; the first reading after the
+    // loop has been about to wait takes a new sample. Steps: F a free-memory reading, R a
+    // resources reading, | the end of a turn.
     void readingsShareTheMemoryFiles_data()
     {
-        QTest::addColumn<int>("reuseForMs");
         QTest::addColumn<QString>("steps");
         QTest::addColumn<int>("memoryReads");
         QTest::addColumn<int>("resourcesReads");
-        QTest::newRow("free memory, then resources") << 100 << "F R" << 1 << 1;
-        QTest::newRow("resources, then free memory") << 100 << "R F" << 1 << 1;
-        QTest::newRow("a readout's calls") << 100 << "F R R R R F" << 1 << 1;
-        QTest::newRow("two readouts") << 100 << "F R R R R F 2000 F R R R R F" << 2 << 2;
-        QTest::newRow("free memory twice") << 100 << "F F" << 1 << 0;
-        QTest::newRow("resources twice") << 100 << "R R" << 1 << 1;
-        QTest::newRow("just within the time") << 100 << "F 99 R" << 1 << 1;
-        QTest::newRow("at the end of the time") << 100 << "F 100 R" << 2 << 1;
-        QTest::newRow("the time counts from the sample") << 100 << "F 60 R 60 F R" << 2 << 2;
-        QTest::newRow("no reuse") << 0 << "F R R F" << 4 << 2;
+        QTest::newRow("free memory, then resources") << "F R" << 1 << 1;
+        QTest::newRow("resources, then free memory") << "R F" << 1 << 1;
+        QTest::newRow("a readout's calls") << "F R R R R F" << 1 << 1;
+        QTest::newRow("two readouts") << "F R R R R F | F R R R R F" << 2 << 2;
+        QTest::newRow("free memory twice") << "F F" << 1 << 0;
+        QTest::newRow("resources twice") << "R R" << 1 << 1;
+        QTest::newRow("each turn reads anew") << "F | R | F R" << 3 << 2;
+        QTest::newRow("a turn ends between the calls") << "F R | R F" << 2 << 2;
+        QTest::newRow("turns without readings") << "| F | | F |" << 2 << 0;
     }
     void readingsShareTheMemoryFiles()
     {
-        QFETCH(int, reuseForMs);
         QFETCH(QString, steps);
         QFETCH(int, memoryReads);
         QFETCH(int, resourcesReads);
         // A tree with every file the readings read, a memory limit file on each level.
-        Observed observed(kTrees + QStringLiteral("v1_host"),
-                          std::chrono::milliseconds(reuseForMs));
+        Observed observed(kTrees + QStringLiteral("v1_host"));
         for (const QString& step : steps.split(QLatin1Char(' '))) {
             if (step == QLatin1String("F"))
                 observed.os->freeSpace();
             else if (step == QLatin1String("R"))
                 observed.os->freeSystemResources();
             else
-                observed.now += std::chrono::milliseconds(step.toInt());
+                testing::finishTurn();
         }
         QCOMPARE(observed.log.reads(QStringLiteral("proc/meminfo")), memoryReads);
         QCOMPARE(observed.log.reads(QStringLiteral("proc/self/cgroup")), memoryReads);
@@ -223,11 +214,10 @@ private Q_SLOTS:
     void sharedReadingsGiveTheFreshValues()
     {
         QFETCH(QString, tree);
+        // A system of its own for each reading reads everything afresh.
         const auto fresh = [&tree] {
-            platform::LinuxReadingOptions options;
-            options.reuseSampleFor = 0ms;
             return platform::makeLinuxSystem(kTrees + tree,
-                                             std::make_unique<fakes::FakeProcessor>(), options);
+                                             std::make_unique<fakes::FakeProcessor>());
         };
         const quint64 freeSpace = fresh()->freeSpace();
         const unsigned resources = fresh()->freeSystemResources();
@@ -316,7 +306,7 @@ private Q_SLOTS:
     // links), each put in place after the first read.
     void absentFilesRemembered_data()
     {
-        using IfAbsent = platform::kernel::FileTree::IfAbsent;
+        using IfAbsent = platform::linux_readings::FileTree::IfAbsent;
         QTest::addColumn<QString>("blocker");
         QTest::addColumn<IfAbsent>("ifAbsent");
         QTest::addColumn<bool>("foundLater");
@@ -328,7 +318,7 @@ private Q_SLOTS:
     }
     void absentFilesRemembered()
     {
-        using IfAbsent = platform::kernel::FileTree::IfAbsent;
+        using IfAbsent = platform::linux_readings::FileTree::IfAbsent;
         QFETCH(QString, blocker);
         QFETCH(IfAbsent, ifAbsent);
         QFETCH(bool, foundLater);
@@ -342,8 +332,8 @@ private Q_SLOTS:
         else if (blocker == QLatin1String("loop"))
             QVERIFY(QFile::link(folder, folder));
         CallLog log;
-        const platform::kernel::FileTree tree(root.path(),
-                                              [&log](const Call& call) { log.record(call); });
+        const platform::linux_readings::FileTree tree(
+            root.path(), [&log](const Call& call) { log.record(call); });
         std::vector<char> buffer(64);
         QVERIFY(!tree.read({"sys/d/f"}, buffer, ifAbsent));
 
@@ -368,8 +358,8 @@ private Q_SLOTS:
         write(root.filePath(QStringLiteral("sys/a")), "a");
         write(root.filePath(QStringLiteral("proc/b")), "b");
         CallLog log;
-        const platform::kernel::FileTree tree(root.path(),
-                                              [&log](const Call& call) { log.record(call); });
+        const platform::linux_readings::FileTree tree(
+            root.path(), [&log](const Call& call) { log.record(call); });
         std::vector<char> buffer(64);
         for (int round = 0; round < 2; ++round) {
             QVERIFY(tree.read({"sys/a"}, buffer));

@@ -8,7 +8,7 @@
 #include <limits>
 #include <string>
 
-using namespace platform::kernel;
+using namespace platform::linux_readings;
 
 namespace {
 
@@ -265,7 +265,7 @@ private Q_SLOTS:
         QFETCH(quint64, used);
         QFETCH(quint64, capacity);
         QFETCH(int, share);
-        const auto computed = platform::kernel::freeShare(used, capacity);
+        const auto computed = platform::linux_readings::freeShare(used, capacity);
         QCOMPARE(computed ? int(*computed) : -1, share);
     }
 
@@ -291,15 +291,15 @@ private Q_SLOTS:
         QFETCH(qint64, memTotal);
         QFETCH(qint64, room);
         const auto total = memTotal < 0 ? std::nullopt : std::optional(std::uint64_t(memTotal));
-        QCOMPARE(orNone(platform::kernel::roomUnderLimit(limit, usage, total)), room);
+        QCOMPARE(orNone(platform::linux_readings::roomUnderLimit(limit, usage, total)), room);
     }
 
     void lowestShare()
     {
-        QCOMPARE(platform::kernel::lowestShare({80u, 50u, 70u}), 50u);
-        QCOMPARE(platform::kernel::lowestShare({std::nullopt, 70u, std::nullopt}), 70u);
-        QCOMPARE(platform::kernel::lowestShare({100u, 0u}), 0u);
-        QCOMPARE(platform::kernel::lowestShare({std::nullopt, std::nullopt}), 0u);
+        QCOMPARE(platform::linux_readings::lowestShare({80u, 50u, 70u}), 50u);
+        QCOMPARE(platform::linux_readings::lowestShare({std::nullopt, 70u, std::nullopt}), 70u);
+        QCOMPARE(platform::linux_readings::lowestShare({100u, 0u}), 0u);
+        QCOMPARE(platform::linux_readings::lowestShare({std::nullopt, std::nullopt}), 0u);
     }
 
     void memoryFreeShare_data()
@@ -328,7 +328,7 @@ private Q_SLOTS:
         QFETCH(quint64, total);
         QFETCH(qint64, limit);
         QFETCH(int, percent);
-        const auto share = platform::kernel::memoryFreeShare(
+        const auto share = platform::linux_readings::memoryFreeShare(
             free, total, limit == kNone ? std::nullopt : std::optional<std::uint64_t>(limit));
         QCOMPARE(share ? int(*share) : -1, percent);
     }

@@ -3,6 +3,7 @@
 #include "platform/system/linux/file_tree.h"
 #include "platform/system/linux/linux_system.h"
 #include "support/environment.h"
+#include "support/event_loop.h"
 
 #include <QDir>
 #include <QFile>
@@ -54,10 +55,9 @@ class LinuxSystemTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    // Within its reuse time the Linux system gives the free memory and the resources of one
-    // sample again, whatever the files say meanwhile; without one it reads its files anew at
-    // every call.
-    void readingsCloseTogetherReadTheFilesOnce()
+    // The readings of one turn of the event loop give the free memory and the resources of one
+    // sample, whatever the files say meanwhile; the next turn reads the files anew.
+    void readingsOfOneTurnReadTheFilesOnce()
     {
         QTemporaryDir root;
         QVERIFY(root.isValid());
@@ -70,116 +70,70 @@ private Q_SLOTS:
                            .toLatin1());
         };
         writeMeminfo(8000000);
-        const auto withReuse = [&root](std::chrono::milliseconds reuseFor) {
-            platform::LinuxReadingOptions options;
-            options.reuseSampleFor = reuseFor;
-            return platform::makeLinuxSystem(root.path(), std::make_unique<fakes::FakeProcessor>(),
-                                             std::move(options));
-        };
-        const auto reusing = withReuse(std::chrono::hours(1));
-        const auto fresh = withReuse(std::chrono::milliseconds(0));
-        QCOMPARE(reusing->freeSpace(), quint64(8000000) * 1024);
-        QCOMPARE(reusing->freeSystemResources(), 50u);
-        QCOMPARE(fresh->freeSpace(), quint64(8000000) * 1024);
+        const auto system =
+            platform::makeLinuxSystem(root.path(), std::make_unique<fakes::FakeProcessor>());
+        QCOMPARE(system->freeSpace(), quint64(8000000) * 1024);
+        QCOMPARE(system->freeSystemResources(), 50u);
         writeMeminfo(4000000);
-        QCOMPARE(reusing->freeSpace(), quint64(8000000) * 1024);
-        QCOMPARE(reusing->freeSystemResources(), 50u);
-        QCOMPARE(fresh->freeSpace(), quint64(4000000) * 1024);
-        QCOMPARE(fresh->freeSystemResources(), 25u);
+        QCOMPARE(system->freeSpace(), quint64(8000000) * 1024);
+        QCOMPARE(system->freeSystemResources(), 50u);
+        testing::finishTurn();
+        QCOMPARE(system->freeSystemResources(), 25u);
+        QCOMPARE(system->freeSpace(), quint64(4000000) * 1024);
     }
 
-    void freeSpace_data()
+    // Each tree's free memory and resources, each from a system of its own.
+    void memoryReadings_data()
     {
         QTest::addColumn<QString>("tree");
         QTest::addColumn<quint64>("bytes");
-        QTest::newRow("MemAvailable without cgroup") << "plain" << kMemAvailable;
-        QTest::newRow("v2 limit below MemAvailable: room wins")
-            << "v2_limit" << quint64(1073741824 - 268435456);
-        QTest::newRow("v2 room above MemAvailable") << "v2_roomy" << kMemAvailable;
-        QTest::newRow("v2 max everywhere") << "v2_max" << kMemAvailable;
-        QTest::newRow("v2 limit on a parent") << "v2_parent" << quint64(536870912 - 134217728);
+        QTest::addColumn<uint>("percent");
+        constexpr quint64 kSmallAvailable = 800000ULL * 1024; // of the resources trees' meminfo
+        QTest::newRow("MemAvailable without cgroup") << "plain" << kMemAvailable << 50u;
+        QTest::newRow("v2 limit below MemAvailable: room wins, against the limit")
+            << "v2_limit" << quint64(1073741824 - 268435456) << 75u;
+        QTest::newRow("v2 room above MemAvailable, against the limit")
+            << "v2_roomy" << kMemAvailable << 65u;
+        QTest::newRow("v2 max everywhere") << "v2_max" << kMemAvailable << 50u;
+        QTest::newRow("v2 limit on a parent")
+            << "v2_parent" << quint64(536870912 - 134217728) << 75u;
         QTest::newRow("v1 limit on a hybrid host")
-            << "v1_limit" << quint64(2147483648 - 1610612736);
+            << "v1_limit" << quint64(2147483648 - 1610612736) << 25u;
         QTest::newRow("v2 limit on the last line of a cgroup file over 4 KiB")
-            << "hybrid_long_cgroup" << quint64(1073741824 - 805306368);
+            << "hybrid_long_cgroup" << quint64(1073741824 - 805306368) << 25u;
         QTest::newRow("v1 limit at the root of a container's mount")
-            << "v1_container_root" << quint64(1073741824 - 805306368);
+            << "v1_container_root" << quint64(1073741824 - 805306368) << 25u;
         QTest::newRow("limits at and above MemTotal count as none")
-            << "limit_at_total" << kMemAvailable;
-        QTest::newRow("usage above the limit") << "over_limit" << quint64(0);
+            << "limit_at_total" << kMemAvailable << 50u;
+        QTest::newRow("usage above the limit") << "over_limit" << quint64(0) << 0u;
         QTest::newRow("limit without readable usage is left out")
-            << "limit_without_usage" << kMemAvailable;
-        QTest::newRow("v2 limit of 200 MiB, 185 MiB used") << "v2_limit_200" << quint64(15728640);
-        QTest::newRow("v1 limit of 200 MiB, 185 MiB used") << "v1_limit_200" << quint64(15728640);
-        QTest::newRow("no meminfo") << "no_meminfo" << quint64(0);
-        QTest::newRow("malformed files") << "malformed" << quint64(0);
-        QTest::newRow("no files at all") << "does-not-exist" << quint64(0);
+            << "limit_without_usage" << kMemAvailable << 50u;
+        QTest::newRow("v2 limit of 200 MiB, 185 MiB used")
+            << "v2_limit_200" << quint64(15728640) << 7u;
+        QTest::newRow("v1 limit of 200 MiB, 185 MiB used")
+            << "v1_limit_200" << quint64(15728640) << 7u;
+        QTest::newRow("lowest of memory 80, files 50.9, tasks 70")
+            << "resources" << kSmallAvailable << 50u;
+        QTest::newRow("files missing, tasks against pid_max")
+            << "resources_partial" << kSmallAvailable << 60u;
+        QTest::newRow("only files, against the kernel's file-max")
+            << "resources_files_only" << quint64(0) << 99u;
+        QTest::newRow("no meminfo") << "no_meminfo" << quint64(0) << 0u;
+        QTest::newRow("every file malformed") << "malformed" << quint64(0) << 0u;
+        QTest::newRow("no files at all") << "does-not-exist" << quint64(0) << 0u;
     }
-    void freeSpace()
+    void memoryReadings()
     {
         QFETCH(QString, tree);
         QTEST(quint64(fixture(tree)->freeSpace()), "bytes");
-    }
-
-    void freeSystemResources_data()
-    {
-        QTest::addColumn<QString>("tree");
-        QTest::addColumn<uint>("percent");
-        QTest::newRow("lowest of memory 80, files 50.9, tasks 70") << "resources" << 50u;
-        QTest::newRow("files missing, tasks against pid_max") << "resources_partial" << 60u;
-        QTest::newRow("only files, against the kernel's file-max") << "resources_files_only" << 99u;
-        QTest::newRow("only memory") << "plain" << 50u;
-        QTest::newRow("memory against a v2 limit") << "v2_limit" << 75u;
-        QTest::newRow("MemAvailable below the room, against the limit") << "v2_roomy" << 65u;
-        QTest::newRow("memory against a limit on a parent") << "v2_parent" << 75u;
-        QTest::newRow("memory against a v1 limit") << "v1_limit" << 25u;
-        QTest::newRow("v1 limit at the root of a container's mount") << "v1_container_root" << 25u;
-        QTest::newRow("limit on the last line of a cgroup file over 4 KiB")
-            << "hybrid_long_cgroup" << 25u;
-        QTest::newRow("v2 limit of 200 MiB, 185 MiB used") << "v2_limit_200" << 7u;
-        QTest::newRow("v1 limit of 200 MiB, 185 MiB used") << "v1_limit_200" << 7u;
-        QTest::newRow("limits at and above MemTotal count as none") << "limit_at_total" << 50u;
-        QTest::newRow("usage above the limit") << "over_limit" << 0u;
-        QTest::newRow("limit without readable usage is left out") << "limit_without_usage" << 50u;
-        QTest::newRow("no meminfo") << "no_meminfo" << 0u;
-        QTest::newRow("every file malformed") << "malformed" << 0u;
-        QTest::newRow("no files at all") << "does-not-exist" << 0u;
-    }
-    void freeSystemResources()
-    {
-        QFETCH(QString, tree);
         QTEST(uint(fixture(tree)->freeSystemResources()), "percent");
-    }
-
-    // The machine's memory alone would give the green face; the process's limit of 200 MiB with
-    // 185 MiB used gives the red one, as the free-memory panel shows 15 MiB.
-    void limitDecidesTheFace_data()
-    {
-        QTest::addColumn<QString>("tree");
-        QTest::addColumn<QString>("face");
-        QTest::newRow("no limit") << "green_meminfo"
-                                  << "green";
-        QTest::newRow("v2 limit") << "v2_limit_200"
-                                  << "red";
-        QTest::newRow("v1 limit") << "v1_limit_200"
-                                  << "red";
-    }
-    void limitDecidesTheFace()
-    {
-        QFETCH(QString, tree);
-        // The readout's faces: green above 75 %, red below 25 %, yellow between.
-        const unsigned share = fixture(tree)->freeSystemResources();
-        const QString face = share > 75   ? QStringLiteral("green")
-                             : share < 25 ? QStringLiteral("red")
-                                          : QStringLiteral("yellow");
-        QTEST(face, "face");
     }
 
     // Files of every length are read whole into a buffer that starts small, grows and stays
     // grown; a file beyond the longest text gives nothing.
     void filesAreReadWhole_data()
     {
-        using platform::kernel::FileTree;
+        using platform::linux_readings::FileTree;
         QTest::addColumn<int>("length");
         QTest::addColumn<int>("firstBuffer");
         QTest::addColumn<bool>("read");
@@ -208,7 +162,7 @@ private Q_SLOTS:
         QCOMPARE(file.write(text), qint64(length));
         file.close();
 
-        const platform::kernel::FileTree tree(root.path());
+        const platform::linux_readings::FileTree tree(root.path());
         std::vector<char> buffer(static_cast<std::size_t>(firstBuffer));
         const auto first = tree.read({"text"}, buffer);
         QCOMPARE(first.has_value(), read);

@@ -40,7 +40,7 @@ void fillRows(Bitmap& bitmap)
 class TestCanvas : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void rectConversions();
     void offsetRect_data();
     void offsetRect();

@@ -11,7 +11,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-namespace platform::kernel {
+namespace platform::linux_readings {
 
 FileTree::FileTree(const QString& root, Observer observe)
     : m_root(QFile::encodeName(root)), m_observe(std::move(observe))
@@ -170,4 +170,4 @@ std::optional<std::string_view> FileTree::read(std::initializer_list<std::string
     return std::nullopt;
 }
 
-} // namespace platform::kernel
+} // namespace platform::linux_readings

@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-namespace platform::kernel {
+namespace platform::linux_readings {
 
 class FileTree {
 public:
@@ -90,4 +90,4 @@ private:
     mutable std::vector<std::string> m_absent;
 };
 
-} // namespace platform::kernel
+} // namespace platform::linux_readings

@@ -5,6 +5,7 @@
 #include "platform/system/linux/file_tree.h"
 #include "platform/system/linux/measures.h"
 #include "platform/system/linux/parse.h"
+#include "platform/system/turn_sample.h"
 
 #include <algorithm>
 #include <string>
@@ -14,7 +15,7 @@ namespace platform {
 
 namespace {
 
-using namespace kernel;
+using namespace linux_readings;
 
 // Where a cgroup hierarchy keeps its memory limit and usage.
 struct MemoryController {
@@ -41,8 +42,7 @@ public:
                 LinuxReadingOptions options)
         : m_files(root, std::move(options.observe)),
           m_processor(processor ? std::move(processor) : makeNativeProcessor()),
-          m_sample(options.reuseSampleFor, std::move(options.now)), m_text(FileTree::kFirstBuffer),
-          m_cgroupText(FileTree::kFirstBuffer)
+          m_text(FileTree::kFirstBuffer), m_cgroupText(FileTree::kFirstBuffer)
     {
     }
 
@@ -215,7 +215,7 @@ private:
 
     FileTree m_files;
     std::unique_ptr<Processor> m_processor;
-    RecentSample<Sample> m_sample;
+    TurnSample<Sample> m_sample;
     // Each text is parsed before the next file is read into the same buffer; only the cgroup
     // file's text is still needed while other files are read.
     mutable std::vector<char> m_text;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace platform::kernel {
+namespace platform::linux_readings {
 
 namespace {
 
@@ -69,4 +69,4 @@ unsigned lowestShare(std::initializer_list<std::optional<unsigned>> shares)
     return lowest.value_or(0);
 }
 
-} // namespace platform::kernel
+} // namespace platform::linux_readings

@@ -6,7 +6,7 @@
 #include <initializer_list>
 #include <optional>
 
-namespace platform::kernel {
+namespace platform::linux_readings {
 
 // Whether a cgroup memory `limit` limits anything: one that reaches the machine's memory
 // `memTotal` counts as none.
@@ -30,4 +30,4 @@ std::optional<unsigned> memoryFreeShare(std::uint64_t free, std::uint64_t total,
 // The lowest of the shares that are known; 0 when none is.
 unsigned lowestShare(std::initializer_list<std::optional<unsigned>> shares);
 
-} // namespace platform::kernel
+} // namespace platform::linux_readings

@@ -2,7 +2,7 @@
 
 #include <limits>
 
-namespace platform::kernel {
+namespace platform::linux_readings {
 
 namespace {
 
@@ -177,4 +177,4 @@ std::optional<std::uint64_t> parseLoadAvgThreads(std::string_view text)
     return parseDecimal(tasks.substr(slash + 1));
 }
 
-} // namespace platform::kernel
+} // namespace platform::linux_readings

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string_view>
 
-namespace platform::kernel {
+namespace platform::linux_readings {
 
 // MemTotal and MemAvailable of meminfo, in bytes.
 struct MemInfo {
@@ -47,4 +47,4 @@ std::optional<FileHandles> parseFileNr(std::string_view text);
 // The threads that exist: the total of the "running/total" field of proc/loadavg.
 std::optional<std::uint64_t> parseLoadAvgThreads(std::string_view text);
 
-} // namespace platform::kernel
+} // namespace platform::linux_readings

@@ -3,6 +3,8 @@
 // or of a dialog wrote and nothing uses since.
 #include "platform/system/process.h"
 
+#include "platform/runtime/tricks.h"
+
 #include <cstdint>
 
 #include <malloc.h>
@@ -45,8 +47,10 @@ void giveBackStackBelow(std::uintptr_t frame)
 
 void giveBackUnusedMemory()
 {
-    malloc_trim(0);
-    giveBackStackBelow(reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0)));
+    if (tricks::isOn(tricks::Trick::HeapGiveBack))
+        malloc_trim(0);
+    if (tricks::isOn(tricks::Trick::StackGiveBack))
+        giveBackStackBelow(reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0)));
 }
 
 } // namespace platform
