@@ -7,9 +7,13 @@
 // translucent shadow of that width round the opaque frame the user sees. With --dock <height> it
 // is a dock of that height along the bottom of the screen, until it is ended; with --dock <height>
 // --framed, one the manager puts in a frame window of its own and lists nowhere, as i3 does with
-// its bar (the manager then leaves its windows where they are, as i3 does).
+// its bar (the manager then leaves its windows where they are, as i3 does). With --work-area it
+// publishes the whole screen as the work area, leaving out the docks as xfwm4's does after the
+// screen shrinks, until it is ended.
 // It prints "ready" once it manages the screen (or the dock is mapped).
 #include <xcb/xcb.h>
+
+#include <csignal>
 
 #include <algorithm>
 #include <array>
@@ -395,6 +399,27 @@ int runDock(int height, bool framed)
     return 0;
 }
 
+int runWorkArea()
+{
+    // Ended by SIGTERM, which is waited for so that the work area goes with the program.
+    sigset_t ending;
+    sigemptyset(&ending);
+    sigaddset(&ending, SIGTERM);
+    sigprocmask(SIG_BLOCK, &ending, nullptr);
+    const std::array<std::uint32_t, 4> whole{0, 0, screen->width_in_pixels,
+                                             screen->height_in_pixels};
+    const xcb_atom_t workArea = atom("_NET_WORKAREA");
+    setCardinals(screen->root, workArea, XCB_ATOM_CARDINAL, whole.data(), 4);
+    xcb_flush(connection);
+    std::printf("ready\n");
+    std::fflush(stdout);
+    int signal = 0;
+    sigwait(&ending, &signal);
+    xcb_delete_property(connection, screen->root, workArea);
+    xcb_flush(connection);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -407,6 +432,8 @@ int main(int argc, char** argv)
     screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
     if ((argc == 3 || argc == 4) && std::string(argv[1]) == "--dock")
         return runDock(std::atoi(argv[2]), argc == 4 && std::string(argv[3]) == "--framed");
+    if (argc == 2 && std::string(argv[1]) == "--work-area")
+        return runWorkArea();
     if (argc == 3 && std::string(argv[1]) == "--shadow") {
         shadow = std::atoi(argv[2]);
         if (!findArgbVisual())
