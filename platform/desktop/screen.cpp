@@ -112,7 +112,27 @@ screen::Area PrimaryScreen::area() const
     if (!pixels)
         return qt;
     return {qt.geometry,
-            screen::availableInWindowPixels(pixels->workArea, qt.geometry.topLeft(), scale), scale};
+            screen::availableInWindowPixels(freeRoom(*pixels), qt.geometry.topLeft(), scale),
+            scale};
+}
+
+QRect PrimaryScreen::freeRoom(const x11::ScreenPixels& pixels) const
+{
+    // Without a work area the docks' struts are the room, read each time (the watch on the docks
+    // tells their changes).
+    if (!pixels.workArea)
+        return x11::roomLeftByDocks(pixels.geometry);
+    // A work area may leave out a dock the manager itself keeps windows off (xfwm4's, after the
+    // screen shrinks, leaves out the bottom panel): the room is what both leave. The struts are
+    // read anew only when the screen or the work area changes.
+    if (!m_docksRead || m_docksRead->geometry != pixels.geometry
+        || m_docksRead->workArea != *pixels.workArea) {
+        const QRect both = *pixels.workArea & x11::roomLeftByDocks(pixels.geometry);
+        // Struts that leave nothing of the work area are not a room: the work area is.
+        m_docksRead =
+            DocksRead{pixels.geometry, *pixels.workArea, both.isEmpty() ? *pixels.workArea : both};
+    }
+    return m_docksRead->room;
 }
 
 QSize PrimaryScreen::pixels() const

@@ -10,9 +10,15 @@
 #include <QRect>
 #include <QSize>
 
+#include <optional>
+
 class QScreen;
 
 namespace platform {
+
+namespace x11 {
+struct ScreenPixels;
+}
 
 namespace screen {
 
@@ -67,10 +73,20 @@ public:
 
 private:
     void follow(QScreen* primary);
+    // The room windows may take on the screen, in device pixels.
+    QRect freeRoom(const x11::ScreenPixels& pixels) const;
 
     QPointer<QScreen> m_followed;
     // The free room when the docks last changed.
     QRect m_roomSeen;
+    // Where the manager publishes a work area: the room, with the screen and the work area it was
+    // read for.
+    struct DocksRead {
+        QRect geometry;
+        QRect workArea;
+        QRect room;
+    };
+    mutable std::optional<DocksRead> m_docksRead;
 };
 
 } // namespace platform

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace platform::x11 {
@@ -71,17 +72,33 @@ std::optional<QRect> workArea(xcb_connection_t* connection, xcb_window_t root)
                  static_cast<int>(area[3]));
 }
 
-// The windows that may be docks: the root's children, and those the manager lists as its
-// clients (a dock it reparented).
+// The children of each of `parents`, the trees asked for all at once (one round trip).
+std::vector<xcb_window_t> childrenOf(xcb_connection_t* connection,
+                                     const std::vector<xcb_window_t>& parents)
+{
+    std::vector<xcb_query_tree_cookie_t> cookies;
+    cookies.reserve(parents.size());
+    for (const xcb_window_t parent : parents)
+        cookies.push_back(xcb_query_tree(connection, parent));
+    std::vector<xcb_window_t> children;
+    for (const xcb_query_tree_cookie_t cookie : cookies) {
+        const Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(connection, cookie, nullptr));
+        if (!tree)
+            continue;
+        const xcb_window_t* first = xcb_query_tree_children(tree.get());
+        children.insert(children.end(), first, first + xcb_query_tree_children_length(tree.get()));
+    }
+    return children;
+}
+
+// The windows that may be docks: the root's children, their children (a dock the manager put in
+// a frame of its own and lists nowhere, as i3 does with its bar), and the windows the manager
+// lists as its clients.
 std::vector<xcb_window_t> dockCandidates(xcb_connection_t* connection, xcb_window_t root)
 {
-    std::vector<xcb_window_t> windows;
-    const Reply<xcb_query_tree_reply_t> tree(
-        xcb_query_tree_reply(connection, xcb_query_tree(connection, root), nullptr));
-    if (tree) {
-        const xcb_window_t* children = xcb_query_tree_children(tree.get());
-        windows.assign(children, children + xcb_query_tree_children_length(tree.get()));
-    }
+    std::vector<xcb_window_t> windows = childrenOf(connection, {root});
+    const std::vector<xcb_window_t> framed = childrenOf(connection, windows);
+    windows.insert(windows.end(), framed.begin(), framed.end());
     const xcb_atom_t clients = atom(connection, "_NET_CLIENT_LIST", true);
     // More windows than a desktop holds.
     constexpr std::uint32_t kMostClients = 4096;
@@ -131,7 +148,7 @@ std::optional<Strut> strutOf(xcb_connection_t* connection, xcb_window_t window, 
     return std::nullopt;
 }
 
-// What the docks' struts leave of `screen`, for a manager that publishes no work area.
+// What the docks' struts leave of `screen`.
 QRect roomLeftByDocks(xcb_connection_t* connection, xcb_window_t root, const QRect& screen)
 {
     const std::optional<QRect> whole = rootRect(connection, root);
@@ -219,7 +236,13 @@ std::optional<ScreenPixels> screenPixels(const QString& name)
         return std::nullopt;
     if (const std::optional<QRect> area = workArea(connection, root))
         return ScreenPixels{*geometry, *geometry & *area};
-    return ScreenPixels{*geometry, roomLeftByDocks(connection, root, *geometry)};
+    return ScreenPixels{*geometry, std::nullopt};
+}
+
+QRect roomLeftByDocks(const QRect& screen)
+{
+    xcb_connection_t* const connection = x11::connection();
+    return connection ? roomLeftByDocks(connection, rootWindow(connection), screen) : screen;
 }
 
 QObject* watchDocks(QObject& parent, std::function<void()> changed)

@@ -4,12 +4,15 @@
 // the dock appears; with --shadow, a compositor's manager that reports no frames and draws a
 // translucent shadow round them, which the placement leaves out of the frame the user sees. The
 // window ends at the corner of the room the dock leaves, read from its strut, and "top-left" puts
-// its frame at the room's top-left corner. Each check waits for the state the X events bring.
+// its frame at the room's top-left corner, whether the dock is the root's child or in a frame of
+// the manager's. Where a work area is published that leaves the dock out, the room is what both
+// leave. Each check waits for the state the X events bring.
 #include "platform/desktop/screen.h"
 #include "platform/desktop/window_placement.h"
 
 #include <QApplication>
 #include <QProcess>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QWidget>
 #include <QtTest>
@@ -100,8 +103,16 @@ private:
     bool m_shadow;
 
 private Q_SLOTS:
+    void cornerThroughADockThatComesLate_data()
+    {
+        QTest::addColumn<bool>("framed");
+        QTest::newRow("a dock on the root, the manager pushes the window off it") << false;
+        QTest::newRow("a dock in a frame of the manager's, listed nowhere (as i3's bar)") << true;
+    }
+
     void cornerThroughADockThatComesLate()
     {
+        QFETCH(bool, framed);
         platform::PrimaryScreen screen;
         QWidget window;
         window.setFixedSize(162, 94);
@@ -119,9 +130,13 @@ private Q_SLOTS:
                      cornerIn(QRect(0, 0, 1280, 1024), window.size(), kFrame) + caption);
         QTRY_COMPARE(placement.course().phase(), platform::PlacementCourse::Phase::Held);
 
-        // A dock of 30 px along the bottom: the manager pushes the window off it, the program
-        // reads the room from the dock's strut and puts the window at the new corner.
-        const Helper dock(QStringLiteral(LUMIRETT_TEST_WM), {QStringLiteral("--dock"), "30"});
+        // A dock of 30 px along the bottom: the manager pushes the window off it, or where it
+        // frames the dock, leaves the window where it is; the program reads the room from the
+        // dock's strut and puts the window at the new corner.
+        QStringList dockArguments{QStringLiteral("--dock"), QStringLiteral("30")};
+        if (framed)
+            dockArguments.append(QStringLiteral("--framed"));
+        const Helper dock(QStringLiteral(LUMIRETT_TEST_WM), dockArguments);
         QVERIFY(dock.ready());
         QTRY_COMPARE(screen.area().available, QRect(0, 0, 1280, 994));
         QTRY_COMPARE(window.geometry().topLeft(),
@@ -134,6 +149,29 @@ private Q_SLOTS:
             [&](const QMargins& /*frame*/) { return screen.area().available.topLeft(); });
         QTRY_COMPARE(window.geometry().topLeft(), caption);
         QTRY_COMPARE(placement.course().phase(), platform::PlacementCourse::Phase::Held);
+    }
+
+    // A work area that leaves out a dock the manager keeps windows off (xfwm4's after the screen
+    // shrinks): the room is what the work area and the dock's strut both leave.
+    void workAreaLessTheDocks_data()
+    {
+        QTest::addColumn<bool>("framed");
+        QTest::newRow("a dock on the root") << false;
+        QTest::newRow("a dock in a frame of the manager's") << true;
+    }
+
+    void workAreaLessTheDocks()
+    {
+        QFETCH(bool, framed);
+        QStringList dockArguments{QStringLiteral("--dock"), QStringLiteral("30")};
+        if (framed)
+            dockArguments.append(QStringLiteral("--framed"));
+        const Helper dock(QStringLiteral(LUMIRETT_TEST_WM), dockArguments);
+        QVERIFY(dock.ready());
+        const Helper workArea(QStringLiteral(LUMIRETT_TEST_WM), {QStringLiteral("--work-area")});
+        QVERIFY(workArea.ready());
+        const platform::PrimaryScreen screen;
+        QCOMPARE(screen.area().available, QRect(0, 0, 1280, 994));
     }
 };
 

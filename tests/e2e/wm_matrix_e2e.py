@@ -418,7 +418,14 @@ class RowRun:
                              bool(wait_for(5, lambda: (session.numbers("root", "_NET_NUMBER_OF_DESKTOPS") or [0])[0] >= 2)))
         window = self.monitor()
         desk = session.numbers(window, "_NET_WM_DESKTOP")
-        self.cells.check("desks", "the monitor is on every workspace", desk == [0xFFFFFFFF], f"desktop {desk}")
+        if self.row.sticky_desktop:
+            # The manager's sticky state, then the picture on workspace 2 below, tell.
+            state = session.prop(window, "_NET_WM_STATE") or ""
+            self.cells.check("desks", "the manager keeps the monitor on every workspace by its sticky state",
+                             "_NET_WM_STATE_STICKY" in state,
+                             f"{state}; desktop {desk}: {self.row.sticky_desktop}")
+        else:
+            self.cells.check("desks", "the monitor is on every workspace", desk == [0xFFFFFFFF], f"desktop {desk}")
         before = self.steady_frame()
         if self.row.switch:
             self.row.switch(session, 1)

@@ -28,6 +28,9 @@ class Row:
     plain_background: bool = False
     ready: Optional[Callable] = None  # given the row's run: whether the desktop has been drawn
     switch: Optional[Callable] = None  # given the session and a number, shows that workspace
+    # Where it keeps a window on every workspace in its sticky state and publishes the number of
+    # one workspace for it, not "all" (0xFFFFFFFF): why (README).
+    sticky_desktop: str = ""
     # The actions among minimize and maximize it offers for the monitor although the window asks
     # for neither ("" none), or None where it publishes no allowed actions.
     offers: Optional[str] = ""
@@ -374,7 +377,8 @@ ROWS = [
         under="i3 keeps no window above a newer floating one: it has no above state (README)",
         switch=lambda session, n: session.ok(["i3-msg", f"workspace number {n + 1}"])),
     Row("awesome", "awesome (its top bar)", awesome, "awesome", top_panel=True, panel_at_start=True, offers=None,
-        caption=None),
+        caption=None, sticky_desktop="awesome shows a sticky window on every tag and publishes its first tag's "
+                                     "number for it (README)"),
     Row("jwm", "jwm (its tray at the bottom)", jwm, "JWM", panel_at_start=True, caption=None,
         na={"buttons": "its title runs up to the close button, and the title's last letters are not told "
                        "apart from buttons (the picture shows the close button alone)"}),

@@ -138,6 +138,7 @@ private Q_SLOTS:
         QCOMPARE(frames->framing(), std::nullopt);
         QCOMPARE(platform::x11::screenPixels(QGuiApplication::primaryScreen()->name()),
                  std::nullopt);
+        QCOMPARE(platform::x11::roomLeftByDocks(QRect(0, 0, 640, 480)), QRect(0, 0, 640, 480));
         QObject owner;
         QCOMPARE(platform::x11::watchDocks(owner, [] {}), nullptr);
         platform::x11::hintEveryWorkspace(window);

@@ -53,6 +53,11 @@ std::optional<ScreenPixels> screenPixels(const QString& /*name*/)
     return std::nullopt;
 }
 
+QRect roomLeftByDocks(const QRect& screen)
+{
+    return screen;
+}
+
 QObject* watchDocks(QObject& /*parent*/, std::function<void()> /*changed*/)
 {
     return nullptr;

@@ -5,9 +5,15 @@
 // manages off a dock's strut when the dock appears. With --shadow <width> it is a compositor's
 // manager instead: it reports no frames, and its frame windows have an alpha channel and a
 // translucent shadow of that width round the opaque frame the user sees. With --dock <height> it
-// is a dock of that height along the bottom of the screen, until it is ended.
+// is a dock of that height along the bottom of the screen, until it is ended; with --dock <height>
+// --framed, one the manager puts in a frame window of its own and lists nowhere, as i3 does with
+// its bar (the manager then leaves its windows where they are, as i3 does). With --work-area it
+// publishes the whole screen as the work area, leaving out the docks as xfwm4's does after the
+// screen shrinks, until it is ended.
 // It prints "ready" once it manages the screen (or the dock is mapped).
 #include <xcb/xcb.h>
+
+#include <csignal>
 
 #include <algorithm>
 #include <array>
@@ -60,6 +66,10 @@ struct Client {
 
 std::map<xcb_window_t, Client> clients;
 int strutBottom = 0;
+// The docks shown, each with the frame the manager put it in (none for a dock on the root).
+std::map<xcb_window_t, xcb_window_t> docks;
+// The class of a dock that asks to be framed.
+constexpr char kFramedDock[] = "framed-dock\0Dock";
 
 // Tells the client where its area is in the root, as a manager that moved its frame does.
 void tellWhere(xcb_window_t window, const Client& client)
@@ -183,8 +193,46 @@ void manage(xcb_window_t window)
     clients[window] = client;
 }
 
+// Whether the dock's class asks to be framed.
+bool asksForFrame(xcb_window_t dock)
+{
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        connection,
+        xcb_get_property(connection, 0, dock, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 16), nullptr);
+    const bool framed =
+        reply && xcb_get_property_value_length(reply) == sizeof kFramedDock
+        && std::memcmp(xcb_get_property_value(reply), kFramedDock, sizeof kFramedDock) == 0;
+    std::free(reply);
+    return framed;
+}
+
+// Puts the dock in a frame window of the same place and size, and shows both.
+void frameDock(xcb_window_t dock)
+{
+    xcb_get_geometry_reply_t* geometry =
+        xcb_get_geometry_reply(connection, xcb_get_geometry(connection, dock), nullptr);
+    if (!geometry)
+        return;
+    const xcb_window_t frame = xcb_generate_id(connection);
+    const std::uint32_t frameEvents = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    xcb_create_window(connection, XCB_COPY_FROM_PARENT, frame, screen->root, geometry->x,
+                      geometry->y, geometry->width, geometry->height, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_EVENT_MASK,
+                      &frameEvents);
+    std::free(geometry);
+    xcb_reparent_window(connection, dock, frame, 0, 0);
+    xcb_map_window(connection, dock);
+    xcb_map_window(connection, frame);
+    docks[dock] = frame;
+}
+
 void dockAppeared(xcb_window_t dock)
 {
+    if (asksForFrame(dock)) {
+        frameDock(dock);
+        return;
+    }
+    docks[dock] = XCB_WINDOW_NONE;
     xcb_get_property_reply_t* reply =
         xcb_get_property_reply(connection,
                                xcb_get_property(connection, 0, dock, atom("_NET_WM_STRUT_PARTIAL"),
@@ -293,6 +341,15 @@ int runManager()
             break;
         case XCB_UNMAP_NOTIFY: {
             const xcb_window_t window = reinterpret_cast<xcb_unmap_notify_event_t*>(event)->window;
+            // A dock gone: its frame with it, and no more room kept for it.
+            const auto dock = docks.find(window);
+            if (dock != docks.end()) {
+                if (dock->second != XCB_WINDOW_NONE)
+                    xcb_destroy_window(connection, dock->second);
+                else
+                    strutBottom = 0;
+                docks.erase(dock);
+            }
             const auto found = clients.find(window);
             if (found != clients.end()) {
                 xcb_reparent_window(connection, window, screen->root, 0, 0);
@@ -309,7 +366,7 @@ int runManager()
     return 0;
 }
 
-int runDock(int height)
+int runDock(int height, bool framed)
 {
     const xcb_window_t dock = xcb_generate_id(connection);
     const int width = screen->width_in_pixels;
@@ -324,6 +381,9 @@ int runDock(int height)
                                               0, 0, 0, 0,
                                               0, 0, 0, static_cast<std::uint32_t>(width - 1)};
     setCardinals(dock, atom("_NET_WM_STRUT_PARTIAL"), XCB_ATOM_CARDINAL, strut.data(), 12);
+    if (framed)
+        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, dock, XCB_ATOM_WM_CLASS,
+                            XCB_ATOM_STRING, 8, sizeof kFramedDock, kFramedDock);
     const std::uint32_t events = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
     xcb_change_window_attributes(connection, dock, XCB_CW_EVENT_MASK, &events);
     xcb_map_window(connection, dock);
@@ -339,6 +399,27 @@ int runDock(int height)
     return 0;
 }
 
+int runWorkArea()
+{
+    // Ended by SIGTERM, which is waited for so that the work area goes with the program.
+    sigset_t ending;
+    sigemptyset(&ending);
+    sigaddset(&ending, SIGTERM);
+    sigprocmask(SIG_BLOCK, &ending, nullptr);
+    const std::array<std::uint32_t, 4> whole{0, 0, screen->width_in_pixels,
+                                             screen->height_in_pixels};
+    const xcb_atom_t workArea = atom("_NET_WORKAREA");
+    setCardinals(screen->root, workArea, XCB_ATOM_CARDINAL, whole.data(), 4);
+    xcb_flush(connection);
+    std::printf("ready\n");
+    std::fflush(stdout);
+    int signal = 0;
+    sigwait(&ending, &signal);
+    xcb_delete_property(connection, screen->root, workArea);
+    xcb_flush(connection);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -349,8 +430,10 @@ int main(int argc, char** argv)
         return 1;
     }
     screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
-    if (argc == 3 && std::string(argv[1]) == "--dock")
-        return runDock(std::atoi(argv[2]));
+    if ((argc == 3 || argc == 4) && std::string(argv[1]) == "--dock")
+        return runDock(std::atoi(argv[2]), argc == 4 && std::string(argv[3]) == "--framed");
+    if (argc == 2 && std::string(argv[1]) == "--work-area")
+        return runWorkArea();
     if (argc == 3 && std::string(argv[1]) == "--shadow") {
         shadow = std::atoi(argv[2]);
         if (!findArgbVisual())
