@@ -426,6 +426,36 @@ private Q_SLOTS:
         QVERIFY(!reported.movesIgnored());
     }
 
+    // Enlightenment puts the frame of a window it maps where the client was asked to go, and the
+    // client of a mapped window where its frame was asked to go: a second window, which learnt
+    // how moves land from the first, is asked for as it is mapped and corrected by a move for
+    // how moves land, and so ends at its target (centred, the info window) at once.
+    void mappedOtherwiseThanMoved()
+    {
+        const QPoint framed = cornerClient(kCaption);
+        const QPoint caption(kCaption.left(), kCaption.top());
+        Player first(FrameSource::Reported);
+        first.play(place({}));
+        first.play(frame(kCaption));
+        first.play(mapped(framed));
+        first.play(placeTopLeft({}));
+        QCOMPARE(first.play(moved(topLeftClient(kCaption) - caption)),
+                 move(topLeftClient(kCaption) + caption));
+        QCOMPARE(first.play(moved(topLeftClient(kCaption))), Step());
+        QCOMPARE(first.course().phase(), Phase::Held);
+        QCOMPARE(first.course().moveOffset(), std::optional<QPoint>(-caption));
+
+        Player second(FrameSource::Reported);
+        second.course().learnFrom(first.course());
+        QCOMPARE(second.play(place({})), move(framed));
+        QCOMPARE(second.play(aboutToMap()), kRequestFrameExtents);
+        QCOMPARE(second.play(frame(kCaption)), Step());
+        QCOMPARE(second.play(mapped(framed + caption)), move(framed + caption));
+        QCOMPARE(second.play(moved(framed)), Step());
+        QCOMPARE(second.course().phase(), Phase::Held);
+        QCOMPARE(second.course().offset(), caption);
+    }
+
     void offset_data()
     {
         QTest::addColumn<QPoint>("asked");
