@@ -320,6 +320,20 @@ private Q_SLOTS:
                       mapped(QPoint(1, 0) + kCompositorOffset, kAskWherePut),
                       moved(QPoint(1, 0) + kCompositorOffset)}
             << Phase::Held;
+        // A dock comes under a compositor that ignores moves: the window is made anew at the new
+        // corner, as a command makes it.
+        const QRect lower(0, 0, 1000, 744);
+        const QPoint measuredLower = cornerClient(kVisible, lower);
+        QTest::newRow("measured: the room changes once moves are known to be ignored")
+            << FrameSource::Measured
+            << Script{place(move(unframed)), made(unframed), frame(kVisible, move(measured)),
+                      mapped(landed, kAskWherePut),
+                      moved(landed, move(measured - kCompositorOffset)),
+                      moved(landed, recreate(measured - kCompositorOffset)),
+                      mapped(measured, kAskWherePut), moved(measured),
+                      room(lower, recreate(measuredLower - kCompositorOffset)),
+                      mapped(measuredLower, kAskWherePut), moved(measuredLower)}
+            << Phase::Held;
         // A compositor that places windows itself (tiling) and answers a move with where it keeps
         // the window: where it maps it cannot be told from the X server's first view; a command
         // is corrected once, then the window is left there, never made anew.
