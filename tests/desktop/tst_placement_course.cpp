@@ -326,13 +326,17 @@ private Q_SLOTS:
         const QPoint measuredLower = cornerClient(kVisible, lower);
         QTest::newRow("measured: the room changes once moves are known to be ignored")
             << FrameSource::Measured
-            << Script{place(move(unframed)), made(unframed), frame(kVisible, move(measured)),
+            << Script{place(move(unframed)),
+                      made(unframed),
+                      frame(kVisible, move(measured)),
                       mapped(landed, kAskWherePut),
                       moved(landed, move(measured - kCompositorOffset)),
                       moved(landed, recreate(measured - kCompositorOffset)),
-                      mapped(measured, kAskWherePut), moved(measured),
+                      mapped(measured, kAskWherePut),
+                      moved(measured),
                       room(lower, recreate(measuredLower - kCompositorOffset)),
-                      mapped(measuredLower, kAskWherePut), moved(measuredLower)}
+                      mapped(measuredLower, kAskWherePut),
+                      moved(measuredLower)}
             << Phase::Held;
         // A compositor that places windows itself (tiling) and answers a move with where it keeps
         // the window: where it maps it cannot be told from the X server's first view; a command
