@@ -43,6 +43,7 @@ void PlacementCourse::learnFrom(const PlacementCourse& other)
     if (!m_frameConfirmed)
         m_frame = other.m_frame;
     m_offset = other.m_offset;
+    m_moveOffset = other.m_moveOffset;
     m_movesIgnored = other.m_movesIgnored;
 }
 
@@ -139,7 +140,7 @@ PlacementCourse::Step PlacementCourse::movedTo(QPoint client)
         // asked to (or the target moved with a change of the window's scale): the manager puts
         // the window where asked, and it is put at the target again.
         if (askedBefore(client)) {
-            m_offset = QPoint();
+            m_moveOffset = QPoint();
             return request();
         }
         m_phase = Phase::MovedByUser;
@@ -174,16 +175,28 @@ PlacementCourse::Step PlacementCourse::freeRoomChanged(const QRect& outer, const
 
 PlacementCourse::Step PlacementCourse::request()
 {
-    const QPoint client = wantedClient() - m_offset;
-    m_asked.append(client);
     if (!m_mapped) {
         // Made there, or moved there before the manager maps it.
+        const QPoint client = wantedClient() - m_offset;
+        m_asked.append(client);
+        m_askedMapped = false;
         m_phase = Phase::Placed;
         return {Step::Kind::Move, client};
     }
-    if (m_movesIgnored)
+    if (m_movesIgnored) {
+        const QPoint client = wantedClient() - m_offset;
+        m_asked.append(client);
         return recreate(client);
+    }
+    const QPoint client = wantedClient() - m_moveOffset.value_or(m_offset);
+    m_asked.append(client);
     m_phase = m_frameConfirmed ? Phase::FrameConfirmed : Phase::Placed;
+    return moveMapped(client);
+}
+
+PlacementCourse::Step PlacementCourse::moveMapped(QPoint client)
+{
+    m_askedMapped = true;
     return {Step::Kind::Move, client};
 }
 
@@ -195,6 +208,7 @@ PlacementCourse::Step PlacementCourse::recreate(QPoint client)
     if (client.isNull())
         client.setX(1);
     m_madeAt = client;
+    m_askedMapped = false;
     m_phase = Phase::MadeAnew;
     m_mapped = false;
     return {Step::Kind::Recreate, client};
@@ -218,22 +232,33 @@ PlacementCourse::Step PlacementCourse::answer(QPoint client)
     const QPoint wanted = wantedClient();
     if (near(client, wanted) || (m_phase == Phase::MadeAnew && offset)) {
         if (offset)
-            m_offset = *offset;
+            learn(*offset);
         return hold(client);
     }
     // A report of an earlier request: the answer to the latest is still to come.
     if (!near(client, asked) && askedBefore(client))
         return {};
+    const bool toMove = m_askedMapped;
     if (offset)
-        m_offset = *offset;
-    // Once by the difference.
-    const QPoint again = asked + (wanted - client);
+        learn(*offset);
+    // Once by the difference; a window just mapped is corrected by a move, by how the manager
+    // is known to move windows where it is.
+    const QPoint again = !toMove && !m_movesIgnored && m_moveOffset ? wanted - *m_moveOffset
+                                                                    : asked + (wanted - client);
     m_asked.append(again);
     m_beforeCorrection = client;
     if (m_movesIgnored)
         return recreate(again);
     m_phase = Phase::Corrected;
-    return {Step::Kind::Move, again};
+    return moveMapped(again);
+}
+
+void PlacementCourse::learn(QPoint offset)
+{
+    if (m_askedMapped)
+        m_moveOffset = offset;
+    else
+        m_offset = offset;
 }
 
 PlacementCourse::Step PlacementCourse::hold(QPoint client)
@@ -261,7 +286,7 @@ PlacementCourse::Step PlacementCourse::afterCorrection(QPoint client)
     // where it is asked to, and what the correction went by was not its answer (a push for a
     // panel that came meanwhile): put at the target as asked.
     if (near(client, m_asked.last()) && !near(client, wantedClient())) {
-        m_offset = QPoint();
+        m_moveOffset = QPoint();
         return request();
     }
     return hold(client);

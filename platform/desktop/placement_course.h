@@ -92,15 +92,22 @@ public:
     // Whether the window manager (or the window tree) has told the frame.
     bool frameConfirmed() const { return m_frameConfirmed; }
     FrameSource source() const { return m_source; }
-    // How far from where it was asked to the manager puts a window's client area, as learnt.
+    // How far from where it was asked to the manager maps a window's client area, as learnt.
     QPoint offset() const { return m_offset; }
+    // How far from where it was asked to the manager moves a mapped window's client area, where
+    // learnt: a manager may place a window it maps otherwise than one it moves (Enlightenment
+    // puts the frame of a new window where its client was asked to go, and the client of a
+    // mapped one where its frame was asked to go).
+    std::optional<QPoint> moveOffset() const { return m_moveOffset; }
     // Whether the manager was seen to ignore a move of a mapped window.
     bool movesIgnored() const { return m_movesIgnored; }
 
 private:
     Step request();
     Step recreate(QPoint client);
+    Step moveMapped(QPoint client);
     Step answer(QPoint client);
+    void learn(QPoint offset);
     Step hold(QPoint client);
     Step afterCorrection(QPoint client);
     QPoint wantedClient() const;
@@ -114,6 +121,10 @@ private:
     bool m_mapped = false;
     bool m_movesIgnored = false;
     QPoint m_offset;
+    std::optional<QPoint> m_moveOffset;
+    // Whether the place last asked for was asked of the mapped window (a move), not of one about
+    // to be mapped or made anew.
+    bool m_askedMapped = false;
     // The client positions asked for since the window was last put, the latest last: a report of
     // an earlier one is the manager following a request the program made before.
     QList<QPoint> m_asked;

@@ -320,6 +320,24 @@ private Q_SLOTS:
                       mapped(QPoint(1, 0) + kCompositorOffset, kAskWherePut),
                       moved(QPoint(1, 0) + kCompositorOffset)}
             << Phase::Held;
+        // A dock comes under a compositor that ignores moves: the window is made anew at the new
+        // corner, as a command makes it.
+        const QRect lower(0, 0, 1000, 744);
+        const QPoint measuredLower = cornerClient(kVisible, lower);
+        QTest::newRow("measured: the room changes once moves are known to be ignored")
+            << FrameSource::Measured
+            << Script{place(move(unframed)),
+                      made(unframed),
+                      frame(kVisible, move(measured)),
+                      mapped(landed, kAskWherePut),
+                      moved(landed, move(measured - kCompositorOffset)),
+                      moved(landed, recreate(measured - kCompositorOffset)),
+                      mapped(measured, kAskWherePut),
+                      moved(measured),
+                      room(lower, recreate(measuredLower - kCompositorOffset)),
+                      mapped(measuredLower, kAskWherePut),
+                      moved(measuredLower)}
+            << Phase::Held;
         // A compositor that places windows itself (tiling) and answers a move with where it keeps
         // the window: where it maps it cannot be told from the X server's first view; a command
         // is corrected once, then the window is left there, never made anew.
@@ -424,6 +442,36 @@ private Q_SLOTS:
         reported.learnFrom(first.course());
         QCOMPARE(reported.frame(), QMargins());
         QVERIFY(!reported.movesIgnored());
+    }
+
+    // Enlightenment puts the frame of a window it maps where the client was asked to go, and the
+    // client of a mapped window where its frame was asked to go: a second window, which learnt
+    // how moves land from the first, is asked for as it is mapped and corrected by a move for
+    // how moves land, and so ends at its target (centred, the info window) at once.
+    void mappedOtherwiseThanMoved()
+    {
+        const QPoint framed = cornerClient(kCaption);
+        const QPoint caption(kCaption.left(), kCaption.top());
+        Player first(FrameSource::Reported);
+        first.play(place({}));
+        first.play(frame(kCaption));
+        first.play(mapped(framed));
+        first.play(placeTopLeft({}));
+        QCOMPARE(first.play(moved(topLeftClient(kCaption) - caption)),
+                 move(topLeftClient(kCaption) + caption));
+        QCOMPARE(first.play(moved(topLeftClient(kCaption))), Step());
+        QCOMPARE(first.course().phase(), Phase::Held);
+        QCOMPARE(first.course().moveOffset(), std::optional<QPoint>(-caption));
+
+        Player second(FrameSource::Reported);
+        second.course().learnFrom(first.course());
+        QCOMPARE(second.play(place({})), move(framed));
+        QCOMPARE(second.play(aboutToMap()), kRequestFrameExtents);
+        QCOMPARE(second.play(frame(kCaption)), Step());
+        QCOMPARE(second.play(mapped(framed + caption)), move(framed + caption));
+        QCOMPARE(second.play(moved(framed)), Step());
+        QCOMPARE(second.course().phase(), Phase::Held);
+        QCOMPARE(second.course().offset(), caption);
     }
 
     void offset_data()

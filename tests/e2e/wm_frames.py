@@ -19,8 +19,10 @@ def background_like(p, references, black_shadow=False):
             continue
         if close_to(p, r):
             return True
+        # A shadow darkens a dark background too (Enlightenment's over its own): only where the
+        # background is near black is a darker pixel no longer told from the frame's.
         total = sum(r)
-        if total > 60:
+        if total > 24:
             k = sum(p) / total
             if 0.15 <= k <= 1.0 and all(abs(a - k * b) <= 8 for a, b in zip(p, r)):
                 return True

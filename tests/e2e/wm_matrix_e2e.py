@@ -197,11 +197,14 @@ class RowRun:
         return f"no framed monitor in the picture ({where})"
 
     def top_left(self):
+        """Whether the visible frame is at the free room's top-left, or where the row says its
+        manager puts it instead; and the figures."""
         frame = self.frame()
         (ax, ay, aw, ah), kind = self.session.free_room()
         if not frame:
             return False, self.missing()
-        return (frame.ox, frame.oy) == (ax, ay), f"{frame}; wanted {ax},{ay}, the free room's top-left ({kind})"
+        wx, wy = (ax + self.row.top_left_at[0], ay + self.row.top_left_at[1]) if self.row.top_left_at else (ax, ay)
+        return (frame.ox, frame.oy) == (wx, wy), f"{frame}; wanted {wx},{wy}, the free room's top-left ({kind})"
 
     def steady_frame(self, seconds=3, colour=CLIENT, window=None):
         """The frame once two looks one after the other saw it at the same place."""
@@ -212,6 +215,18 @@ class RowRun:
             return last[0] and before and str(before) == str(last[0])
         wait_for(seconds, steady)
         return last[0]
+
+    def steady_if_animated(self, seconds=10):
+        """Under a compositor that animates a window's moves, waits until its picture shows the
+        monitor's client area and has stayed the same, or the time is up."""
+        if not self.row.animates:
+            return
+        deadline = time.monotonic() + seconds
+
+        def steady():
+            picture = self.settled_picture(max(deadline - time.monotonic(), 0.1))
+            return isinstance(picture, Picture) and picture.box_of(CLIENT) is not None
+        wait_for(seconds, steady)
 
     def judge(self, seconds, rule):
         """Waits until the rule holds in two looks one after the other that saw the same, and
@@ -303,6 +318,7 @@ class RowRun:
         if not self.launch():
             self.cells.check("late", "the monitor starts before the panel", False)
             return
+        self.steady_if_animated()
         ok, before = self.judge(5, self.bottom_right)
         self.cells.check("late", "before the panel: at the bottom-right", ok, before)
         room_before = self.session.free_room()[0]
@@ -319,6 +335,7 @@ class RowRun:
         if not changed:
             self.cells.check("late", f"{what} changes the free room", False, f"free room {room} ({kind})")
             return
+        self.steady_if_animated()
         ok, figures = self.judge(10, self.bottom_right)
         self.cells.check("late", f"{what} comes: the window ends at the new corner", ok, figures)
         if not own:
@@ -342,7 +359,12 @@ class RowRun:
         start = self.steady_frame()
         self.menu_command("o")
         ok, figures = self.judge(5, self.top_left)
-        self.cells.check("oben", "&Oben links: the frame at the free room's top-left", ok, figures)
+        if self.row.top_left_at:
+            self.cells.na("oben", self.row.top_left_limit)
+            self.cells.check("oben", "as the README says, &Oben links: the frame where the manager puts it",
+                             ok, figures)
+        else:
+            self.cells.check("oben", "&Oben links: the frame at the free room's top-left", ok, figures)
         if self.row.top_panel:
             frame = self.frame()
             (ax, ay, aw, ah), kind = self.session.free_room()
@@ -351,6 +373,12 @@ class RowRun:
                              f"{frame}; wanted {ax},{ay} ({kind})")
         else:
             self.cells.na("top", "no top panel")
+        # The desktop as it is now round the bottom-right corner, while the monitor is at the
+        # top-left: a panel may have grown there since the reference (Enlightenment's shelf, by the
+        # other program's window), and would count as the monitor's frame.
+        reference = self.reference
+        if ok and self.row.shot and not self.row.plain_background:
+            self.reference = self.settled_picture(5) or reference
         self.menu_command("u")
 
         def back():
@@ -361,6 +389,7 @@ class RowRun:
         rule_ok, rule = self.bottom_right()
         self.cells.check("u=start", "&Unten rechts: where the start put it, by the rule", ok and rule_ok,
                          f"{figures}; {rule}")
+        self.reference = reference
 
     def col_above(self):
         session, row = self.session, self.row

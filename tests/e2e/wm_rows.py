@@ -27,6 +27,9 @@ class Row:
     # taken from a compositor whose picture may go on showing a window that has gone.
     plain_background: bool = False
     ready: Optional[Callable] = None  # given the row's run: whether the desktop has been drawn
+    # Its compositor animates a window's showing and moves (translucent copies on the way): the
+    # corner is judged once its picture has stayed the same.
+    animates: bool = False
     switch: Optional[Callable] = None  # given the session and a number, shows that workspace
     # Where it keeps a window on every workspace in its sticky state and publishes the number of
     # one workspace for it, not "all" (0xFFFFFFFF): why (README).
@@ -41,6 +44,10 @@ class Row:
     under: str = ""  # why a newer window covers the monitor there (README)
     shot: Optional[str] = "x"  # how a picture of its screen is taken: x, weston, grim, or None
     starts: int = 1  # how many starts are checked
+    # Where "Oben links" puts the frame where the manager cannot place it at the free room's very
+    # top-left, and why (README), or None.
+    top_left_at: Optional[tuple] = None
+    top_left_limit: str = ""
     # Columns that do not apply, with the reason.
     na: dict = field(default_factory=dict)
 
@@ -357,7 +364,9 @@ ROWS = [
     Row("fluxbox", "fluxbox", fluxbox, "Fluxbox"),
     Row("weston", "weston (XWayland)", weston, "Weston WM", offers=None, caption="close:2", above="under",
         under="weston keeps no X11 window above the others (README)",
-        shot="weston", starts=3, plain_background=True,
+        shot="weston", starts=3, plain_background=True, top_left_at=(1, 0),
+        top_left_limit="weston places an X11 window mapped with its client at the root's origin "
+                       "itself and ignores moves of a mapped one: the frame a pixel to the right (README)",
         na={"desks": "weston has no workspaces", "shrink": "XWayland lets no client change the screen's size"}),
     Row("kwin_wayland", "kwin_wayland (KDE Plasma on Wayland, XWayland)", kwin_wayland, "KWin",
         offers="MINIMIZE", caption=None, above="stack", shot=None,
@@ -372,7 +381,9 @@ ROWS = [
     Row("enlightenment", "Enlightenment (standard profile)", enlightenment, "Enlightenment", offers=None, caption=None,
         na={"buttons": "the other window's caption buttons are not found in its caption bar here",
             "shrink": "Enlightenment puts the screen back to its own size at once (its screen settings)"},
-        ready=lambda run: (p := run.picture()) is not None and p.pixel(640, 300) != (0, 0, 0)),
+        animates=True,
+        # Its desktop's blue background, after the black screen and the grey splash of its start.
+        ready=lambda run: (p := run.picture()) is not None and p.pixel(640, 300)[2] > p.pixel(640, 300)[0] + 16),
     Row("i3", "i3 (i3bar at the bottom)", i3, "i3", panel=i3bar, offers=None, caption=None, above="under",
         under="i3 keeps no window above a newer floating one: it has no above state (README)",
         switch=lambda session, n: session.ok(["i3-msg", f"workspace number {n + 1}"])),
