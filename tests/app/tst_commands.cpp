@@ -338,26 +338,31 @@ private Q_SLOTS:
     }
 
     // What a use of the colour dialog leaves for the next one, although each builds its own: the
-    // colour last chosen with OK, and the custom colours, which the next use adds to after them.
+    // colour last chosen with OK, and the custom colours, which the next use adds to after them,
+    // also when it opens on one of them.
     void colourDialogKeepsItsStateAcrossUses_data()
     {
         QTest::addColumn<QColor>("earlierChoice");
+        QTest::addColumn<QColor>("pick");
         QTest::addColumn<bool>("ok");
         QTest::addColumn<QColor>("nextOpensOn");
         const QColor none;
         const QColor earlier(40, 50, 60);
         const QColor pick(10, 20, 30);
-        QTest::newRow("OK") << none << true << pick;
-        QTest::newRow("Cancel, the first use") << none << false << QColor(Qt::black);
-        QTest::newRow("Cancel after an OK") << earlier << false << earlier;
-        QTest::newRow("OK after an OK") << earlier << true << pick;
+        const QColor custom(1, 1, 1);
+        QTest::newRow("OK") << none << pick << true << pick;
+        QTest::newRow("Cancel, the first use") << none << pick << false << QColor(Qt::black);
+        QTest::newRow("Cancel after an OK") << earlier << pick << false << earlier;
+        QTest::newRow("OK after an OK") << earlier << pick << true << pick;
+        QTest::newRow("OK on the added custom colour") << none << custom << true << custom;
+        QTest::newRow("OK on it after an OK") << earlier << custom << true << custom;
     }
     void colourDialogKeepsItsStateAcrossUses()
     {
         QFETCH(QColor, earlierChoice);
+        QFETCH(QColor, pick);
         QFETCH(bool, ok);
         QFETCH(QColor, nextOpensOn);
-        const QColor pick(10, 20, 30);
         const QColor custom(1, 1, 1);
         const QColor secondCustom(2, 2, 2);
         for (int i = 0; i < QColorDialog::customCount(); ++i)
