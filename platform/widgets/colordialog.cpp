@@ -5,6 +5,7 @@
 
 #include <QColorDialog>
 #include <QCoreApplication>
+#include <QEvent>
 #include <QFont>
 #include <QLabel>
 #include <QPixmapCache>
@@ -46,19 +47,42 @@ QPushButton* addCustomButton(const QColorDialog& dialog)
 }
 
 // Follows, during one use, which custom colour the dialog fills next: the grid's current cell,
-// then the one after each added colour, as the dialog itself counts.
+// then the one after each added colour, as the dialog itself counts. The grid also tells of its
+// marked cell whenever it gains the focus, which the dialog would take as the next custom colour:
+// a dialog kept between uses, or one opening on a custom colour, would then fill that cell again
+// rather than the one after the last added. The focus leaves the next custom colour as it was.
 class NextCustomColor : public QObject {
     Q_OBJECT
 
 public:
-    NextCustomColor(int& next, QObject* parent) : QObject(parent), m_next(next) {}
+    NextCustomColor(int& next, QWidget& grid, QObject* parent)
+        : QObject(parent), m_next(next), m_grid(grid)
+    {
+        grid.installEventFilter(this);
+    }
 
 public Q_SLOTS:
     void currentCell(int row, int column) { m_next = row + customRows * column; }
     void added() { m_next = (m_next + 1) % QColorDialog::customCount(); }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != &m_grid || event->type() != QEvent::FocusIn || m_focusing)
+            return false;
+        const int next = m_next;
+        m_focusing = true;
+        QCoreApplication::sendEvent(&m_grid, event);
+        m_focusing = false;
+        QMetaObject::invokeMethod(&m_grid, "currentChanged", Q_ARG(int, next % customRows),
+                                  Q_ARG(int, next / customRows));
+        return true;
+    }
+
 private:
     int& m_next;
+    QWidget& m_grid;
+    bool m_focusing = false;
 };
 
 // A well of the dialog tells of its current cell by this signal.
@@ -92,7 +116,7 @@ void followNextCustomColor(QColorDialog& dialog, int& next)
     if (!grid)
         return;
     QPushButton* add = addCustomButton(dialog);
-    auto* follower = new NextCustomColor(next, &dialog);
+    auto* follower = new NextCustomColor(next, *grid, &dialog);
     QObject::connect(grid, SIGNAL(currentChanged(int, int)), follower, SLOT(currentCell(int, int)));
     QObject::connect(add, SIGNAL(clicked()), follower, SLOT(added()));
 }

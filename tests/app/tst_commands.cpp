@@ -6,6 +6,7 @@
 #include "fakes/fake_system.h"
 #include "platform/desktop/placement_course.h"
 #include "platform/desktop/screen.h"
+#include "platform/runtime/tricks.h"
 #include "support/current_directory.h"
 #include "support/modal.h"
 
@@ -67,6 +68,10 @@ private:
         QVERIFY(grid);
         QTest::mouseClick(grid, Qt::LeftButton, {}, QPoint(4, 4));
     }
+
+    // The colour dialogs the window holds between uses: none with the trick dialog-per-use
+    // (platform/runtime/tricks.h), which builds one for each use, its one dialog without it.
+    static qsizetype dialogsKept() { return tricks::isOn(tricks::Trick::DialogPerUse) ? 0 : 1; }
 
     // Answers the next colour dialog: records the colour it opened on, then picks `pick` and
     // presses OK, or cancels when `pick` is invalid.
@@ -328,31 +333,36 @@ private Q_SLOTS:
         QCOMPARE(settingsBytes(), QByteArray("197121\r\n"));
 
         // Each use builds its own dialog and destroys it: the trick dialog-per-use
-        // (platform/runtime/tricks.h).
-        QVERIFY(form.findChildren<QColorDialog*>().isEmpty());
+        // (platform/runtime/tricks.h). Without it, the window keeps one dialog for every use.
+        QCOMPARE(form.findChildren<QColorDialog*>().size(), dialogsKept());
     }
 
     // What a use of the colour dialog leaves for the next one, although each builds its own: the
-    // colour last chosen with OK, and the custom colours, which the next use adds to after them.
+    // colour last chosen with OK, and the custom colours, which the next use adds to after them,
+    // also when it opens on one of them.
     void colourDialogKeepsItsStateAcrossUses_data()
     {
         QTest::addColumn<QColor>("earlierChoice");
+        QTest::addColumn<QColor>("pick");
         QTest::addColumn<bool>("ok");
         QTest::addColumn<QColor>("nextOpensOn");
         const QColor none;
         const QColor earlier(40, 50, 60);
         const QColor pick(10, 20, 30);
-        QTest::newRow("OK") << none << true << pick;
-        QTest::newRow("Cancel, the first use") << none << false << QColor(Qt::black);
-        QTest::newRow("Cancel after an OK") << earlier << false << earlier;
-        QTest::newRow("OK after an OK") << earlier << true << pick;
+        const QColor custom(1, 1, 1);
+        QTest::newRow("OK") << none << pick << true << pick;
+        QTest::newRow("Cancel, the first use") << none << pick << false << QColor(Qt::black);
+        QTest::newRow("Cancel after an OK") << earlier << pick << false << earlier;
+        QTest::newRow("OK after an OK") << earlier << pick << true << pick;
+        QTest::newRow("OK on the added custom colour") << none << custom << true << custom;
+        QTest::newRow("OK on it after an OK") << earlier << custom << true << custom;
     }
     void colourDialogKeepsItsStateAcrossUses()
     {
         QFETCH(QColor, earlierChoice);
+        QFETCH(QColor, pick);
         QFETCH(bool, ok);
         QFETCH(QColor, nextOpensOn);
-        const QColor pick(10, 20, 30);
         const QColor custom(1, 1, 1);
         const QColor secondCustom(2, 2, 2);
         for (int i = 0; i < QColorDialog::customCount(); ++i)
@@ -377,14 +387,15 @@ private Q_SLOTS:
         });
         form.Farbe1->trigger();
         QVERIFY(firstUse.ran());
-        QVERIFY(!first);
-        QVERIFY(form.findChildren<QColorDialog*>().isEmpty());
+        QCOMPARE(first.isNull(), dialogsKept() == 0);
+        QCOMPARE(form.findChildren<QColorDialog*>().size(), dialogsKept());
 
         QColor shownCustom;
         const testing::NextModal secondUse([&](QWidget* modal) {
             auto* dialog = qobject_cast<QColorDialog*>(modal);
             QVERIFY(dialog);
             verifyLooksAsAlways(*dialog);
+            QCOMPARE(dialog == first, dialogsKept() == 1);
             openedOn = dialog->currentColor();
             addCustomColour(*dialog, secondCustom);
             clickFirstCustomColour(*dialog);
@@ -398,7 +409,7 @@ private Q_SLOTS:
         QCOMPARE(shownCustom, custom);
         QCOMPARE(QColorDialog::customColor(0), custom);
         QCOMPARE(QColorDialog::customColor(1), secondCustom);
-        QVERIFY(form.findChildren<QColorDialog*>().isEmpty());
+        QCOMPARE(form.findChildren<QColorDialog*>().size(), dialogsKept());
     }
 
     void colourChoiceIsUsedAtTheNextStart()
@@ -486,7 +497,7 @@ private Q_SLOTS:
     // Closed, the popup menu keeps a picture of one pixel; opened again, it is painted whole at
     // its size and looks as it did the first time, with the same items. The fonts dropped after
     // it closes leave the window's own texts as they were: the trick popup-release
-    // (platform/runtime/tricks.h).
+    // (platform/runtime/tricks.h). Without it, the closed menu keeps its picture at its size.
     void closedMenuHoldsNoPictureAndOpensAsBefore()
     {
         fakes::ScopedFakeSystem fake;
@@ -508,7 +519,8 @@ private Q_SLOTS:
                 QCOMPARE(look, firstLook);
             QCOMPARE(menu->actions(), actions);
             menu->hide();
-            QTRY_COMPARE(menu->backingStore()->size(), QSize(1, 1));
+            const bool released = tricks::isOn(tricks::Trick::PopupRelease);
+            QTRY_COMPARE(menu->backingStore()->size(), released ? QSize(1, 1) : menu->size());
             QCOMPARE(form.grab().toImage(), window);
         }
     }

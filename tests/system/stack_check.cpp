@@ -1,7 +1,8 @@
 // The stack pages a deep call wrote are given back once it has returned: after a call that
 // wrote half a megabyte of the main thread's stack, giveBackUnusedMemory() from a shallow frame
 // leaves the stack with nearly nothing written below the caller: the trick stack-give-back
-// (platform/runtime/tricks.h). A plain program, as heap_check.
+// (platform/runtime/tricks.h). With the trick off, the pages stay written. A plain program.
+#include "platform/runtime/tricks.h"
 #include "platform/system/process.h"
 
 #include <cstdio>
@@ -50,9 +51,18 @@ int main()
     const long after = stackWritten();
     std::printf("stack written: %ld kB after the deep call, %ld kB once given back\n", before,
                 after);
+    if (before < kDepth || after < 0) {
+        std::printf("FAIL: the stack's written pages not known\n");
+        return 1;
+    }
     // What the caller's frames and the give-back's own margin hold stays.
-    if (before < kDepth || after < 0 || before - after < kDepth - 64) {
-        std::printf("FAIL: less than %d kB given back\n", kDepth - 64);
+    if (tricks::isOn(tricks::Trick::StackGiveBack)) {
+        if (before - after < kDepth - 64) {
+            std::printf("FAIL: less than %d kB given back\n", kDepth - 64);
+            return 1;
+        }
+    } else if (before - after > 64) {
+        std::printf("FAIL: %ld kB given back with the trick off\n", before - after);
         return 1;
     }
     return 0;
