@@ -103,6 +103,29 @@ use_colour_dialog() {
         { echo "$1: the colour dialog did not close" >&2; return 1; }
 }
 
+# wm_managing: waits until the window manager frames a new window, with windows of xmessage
+# (x11-utils) that it then closes. Openbox sets its check window on the root before it is done
+# starting, and a window mapped in that time may be left unmapped and unframed for good: xload,
+# which maps its window 10 ms after its start, was, and so may the probe be, so a probe not
+# framed within two seconds is closed and another one tried.
+wm_managing() {
+    local probe try
+    for ((try = 1; try <= 5; try++)); do
+        xmessage -name footprint-probe ready >/dev/null 2>&1 &
+        probe=$!
+        if wait_for 2 sh -c 'xprop -root _NET_CLIENT_LIST 2>/dev/null | grep -q 0x'; then
+            kill "$probe"
+            wait "$probe" 2>/dev/null
+            wait_for 10 sh -c '! xprop -root _NET_CLIENT_LIST 2>/dev/null | grep -q 0x'
+            return
+        fi
+        kill "$probe"
+        wait "$probe" 2>/dev/null
+    done
+    echo "the window manager framed no window" >&2
+    return 1
+}
+
 # measure <name> <title> <command> <result file>: one program in an X session of its own;
 # writes name<TAB>figure<TAB>value lines.
 measure() {
@@ -110,6 +133,7 @@ measure() {
     (
         source "$here/../tests/e2e/xsession.sh"
         start_x 1280x1024
+        wm_managing || exit 1
         work="$E2E_TMP/work"
         mkdir -p "$work"
         # shellcheck disable=SC2086 # the command is split into its words on purpose
