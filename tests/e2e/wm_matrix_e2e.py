@@ -673,18 +673,31 @@ class RowRun:
     # --- the row ---------------------------------------------------------------------------------
 
     def run(self):
-        row, session = self.row, self.session
+        row = self.row
         t0 = time.monotonic()
-        try:
-            row.start(session)
-        except (Failed, OSError) as error:
-            self.cells.check("start", f"{row.name} starts here: {error}", False, tail(session.manager_log))
-            return
-        name = wait_for(25, lambda: (n := session.manager_name()) and any(n.startswith(m) for m in row.manager.split("|")) and n)
-        if not name:
-            self.cells.check("start", f"{row.desktop} starts here", False,
-                             f"manager {session.manager_name()!r}; {tail(session.manager_log)}")
-            return
+        # A desktop that does not come up is started once more, in a session of its own, before
+        # the row fails: its start is the desktop's own, before the monitor runs in it.
+        for attempt in (1, 2):
+            session = self.session
+            problem, name = None, None
+            try:
+                row.start(session)
+            except (Failed, OSError) as error:
+                problem = (f"{row.name} starts here: {error}", tail(session.manager_log))
+            if not problem:
+                name = wait_for(25, lambda: (n := session.manager_name())
+                                and any(n.startswith(m) for m in row.manager.split("|")) and n)
+                if not name:
+                    problem = (f"{row.desktop} starts here",
+                               f"manager {session.manager_name()!r}; {tail(session.manager_log)}")
+            if not problem:
+                break
+            if attempt == 2:
+                self.cells.check("start", problem[0], False, problem[1])
+                return
+            print(f"NOTE: {row.name}: {problem[0]}; starting the desktop once more", flush=True)
+            session.close()
+            self.session = Session(row.name, os.path.join(self.tmp, "again"))
         print(f"      {row.name}: {name} on {session.env['DISPLAY']} after {time.monotonic() - t0:.1f} s", flush=True)
         if row.name == "sway":
             self.sway_rule()
