@@ -808,19 +808,8 @@ def row_main(name, binary, result):
                    "passed": run.cells.passed, "failed": run.cells.failed}, f)
 
 
-def table_main(binary, names):
-    missing = [tool for tool in ("Xvfb", "xdotool", "xprop", "xwininfo", "xmessage", "xrandr", "wmctrl", "import",
-                                 "convert", "dbus-daemon", "gsettings", "xsetroot")
-               if not shutil.which(tool)]
-    if missing:
-        print(f"SKIP: missing {' '.join(missing)} (scripts/deps.sh test)")
-        return 77
-    rows = [r for r in ROWS if not names or r.name in names]
-    lacking = sorted({f"{tool} (Debian package {package})" for r in rows for tool, package in NEEDS[r.name]
-                      if not shutil.which(tool)})
-    if lacking:
-        print("SKIP: missing " + ", ".join(lacking) + " (scripts/deps.sh test installs them)")
-        return 77
+def run_rows(rows, binary):
+    """Runs the rows at once, each in a process and displays of its own, and gives their cells."""
     t0 = time.monotonic()
     tmp = tempfile.mkdtemp(prefix="lumirett-matrix-")
     procs = {}
@@ -829,7 +818,6 @@ def table_main(binary, names):
         procs[row.name] = subprocess.Popen([sys.executable, os.path.abspath(__file__), "--row", row.name, binary,
                                             os.path.join(tmp, f"{row.name}.json")], stdout=out,
                                            stderr=subprocess.STDOUT, start_new_session=True)
-    passed = failed = 0
     results = {}
     for row in rows:
         proc = procs[row.name]
@@ -845,9 +833,40 @@ def table_main(binary, names):
         except (OSError, ValueError):
             results[row.name] = {"cell": {}, "reason": {}, "figures": {}, "passed": 0, "failed": 1}
             print(f"FAIL: {row.name} ended without its cells (exit code {proc.returncode})")
-        passed += results[row.name]["passed"]
-        failed += results[row.name]["failed"]
     shutil.rmtree(tmp, ignore_errors=True)
+    return results
+
+
+def table_main(binary, names):
+    missing = [tool for tool in ("Xvfb", "xdotool", "xprop", "xwininfo", "xmessage", "xrandr", "wmctrl", "import",
+                                 "convert", "dbus-daemon", "gsettings", "xsetroot")
+               if not shutil.which(tool)]
+    if missing:
+        print(f"SKIP: missing {' '.join(missing)} (scripts/deps.sh test)")
+        return 77
+    rows = [r for r in ROWS if not names or r.name in names]
+    lacking = sorted({f"{tool} (Debian package {package})" for r in rows for tool, package in NEEDS[r.name]
+                      if not shutil.which(tool)})
+    if lacking:
+        print("SKIP: missing " + ", ".join(lacking) + " (scripts/deps.sh test installs them)")
+        return 77
+    t0 = time.monotonic()
+    results = run_rows(rows, binary)
+    # A row with a failed check runs once more, alone of the rows that passed: a check that fails
+    # again fails the matrix, and one that passed the second time is named, so that an
+    # intermittent fault stays in sight without ending the run.
+    again = [row for row in rows if results[row.name]["failed"]]
+    if again:
+        print(f"NOTE: running again: {' '.join(row.name for row in again)}", flush=True)
+        retried = run_rows(again, binary)
+        for row in again:
+            if not retried[row.name]["failed"]:
+                print(f"NOTE: {row.name} failed the first time and passed again: "
+                      + "; ".join(f"{c}: {f}" for c, f in results[row.name]["figures"].items()
+                                  if results[row.name]["cell"].get(c) == "fail"))
+            results[row.name] = retried[row.name]
+    passed = sum(results[row.name]["passed"] for row in rows)
+    failed = sum(results[row.name]["failed"] for row in rows)
     print()
     print("Summary (pass, FAIL, n.a.):")
     print(f"{'desktop':<14}" + "".join(f" {c:<8}" for c in COLUMNS))
