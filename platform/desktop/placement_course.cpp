@@ -149,6 +149,18 @@ PlacementCourse::Step PlacementCourse::movedTo(QPoint client)
     return {};
 }
 
+PlacementCourse::Step PlacementCourse::resized(QPoint client)
+{
+    if (!m_mapped || m_phase != Phase::Held)
+        return {};
+    m_seen = client;
+    // Still where it was held at its target, and the target moved with the size: put there
+    // again. Where the manager keeps it instead, or someone moved it, it stays.
+    if (m_heldAtTarget && near(client, m_heldAt) && !near(client, wantedClient()))
+        return request();
+    return {};
+}
+
 PlacementCourse::Step PlacementCourse::freeRoomChanged(const QRect& outer, const QRect& available)
 {
     switch (m_phase) {
@@ -265,6 +277,7 @@ PlacementCourse::Step PlacementCourse::hold(QPoint client)
 {
     m_phase = Phase::Held;
     m_heldAt = client;
+    m_heldAtTarget = near(client, wantedClient());
     return {};
 }
 

@@ -80,6 +80,9 @@ public:
     void unmapped();
     // The window's client area is at `client` now (a configure notification of it or its frame).
     Step movedTo(QPoint client);
+    // The window's size changed (in window coordinates it does on a screen of another scale),
+    // its client area at `client`: a window held at a corner has its target elsewhere now.
+    Step resized(QPoint client);
     // The screen or its panels changed: `outer` is the window's visible frame now, `available`
     // the free room of the primary screen.
     Step freeRoomChanged(const QRect& outer, const QRect& available);
@@ -137,6 +140,8 @@ private:
     QPoint m_beforeCorrection;
     // Where the client area was when the window was last held at its target.
     QPoint m_heldAt;
+    // Whether it was held there at its target, not where the manager keeps it instead.
+    bool m_heldAtTarget = false;
 };
 
 // A frame the window manager tells in device pixels, in window coordinates, rounded as Qt rounds

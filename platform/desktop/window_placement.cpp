@@ -113,6 +113,7 @@ bool WindowPlacement::eventFilter(QObject* watched, QEvent* event)
             shown();
         break;
     case QEvent::Move: moved(); break;
+    case QEvent::Resize: resized(); break;
     default: break;
     }
     return false;
@@ -139,6 +140,16 @@ void WindowPlacement::moved()
         return;
     apply(m_course.frameReported(handle->frameMargins()));
     apply(m_course.movedTo(m_window.geometry().topLeft()));
+}
+
+void WindowPlacement::resized()
+{
+    // On its way to a screen of another scale the window takes its size there in window
+    // coordinates when the screen's scale reaches it, which may be after it was seen at its place.
+    const QWindow* handle = m_window.windowHandle();
+    if (!handle || !handle->handle() || !m_window.isVisible())
+        return;
+    apply(m_course.resized(clientNow()));
 }
 
 void WindowPlacement::mapped()

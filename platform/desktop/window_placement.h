@@ -56,6 +56,7 @@ private:
 
     void shown();
     void moved();
+    void resized();
     void mapped();
     void configured();
     void frameExtentsChanged();

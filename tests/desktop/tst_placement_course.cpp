@@ -25,17 +25,20 @@ const QMargins kCaption(1, 20, 1, 1);  // a reporting manager's frame
 const QMargins kVisible(6, 27, 6, 6);  // a compositor's visible frame, inside its shadow
 const QPoint kCompositorOffset(6, 27); // where it puts a new window's client from where made
 
+// The size in window coordinates of the same window on a screen of twice the scale.
+const QSize kClientScaled(50, 25);
+
 // The outer frame's bottom-right at the room's bottom-right corner.
-QPoint cornerIn(const QRect& room, const QMargins& frame)
+QPoint cornerIn(const QRect& room, const QMargins& frame, QSize client = kClient)
 {
-    return {room.x() + room.width() - kClient.width() - frame.left() - frame.right(),
-            room.y() + room.height() - kClient.height() - frame.top() - frame.bottom()};
+    return {room.x() + room.width() - client.width() - frame.left() - frame.right(),
+            room.y() + room.height() - client.height() - frame.top() - frame.bottom()};
 }
 
 // The client area where the corner of `room` puts it for a frame.
-QPoint cornerClient(const QMargins& frame, const QRect& room = kRoom)
+QPoint cornerClient(const QMargins& frame, const QRect& room = kRoom, QSize client = kClient)
 {
-    return cornerIn(room, frame) + QPoint(frame.left(), frame.top());
+    return cornerIn(room, frame, client) + QPoint(frame.left(), frame.top());
 }
 
 QPoint topLeftClient(const QMargins& frame, const QRect& room = kRoom)
@@ -45,50 +48,67 @@ QPoint topLeftClient(const QMargins& frame, const QRect& room = kRoom)
 
 // What the course is told, in order, and the step it answers with.
 struct Event {
-    enum Kind { Place, PlaceTopLeft, Made, AboutToMap, Frame, Mapped, Unmapped, Moved, Room } kind;
+    enum Kind {
+        Place,
+        PlaceTopLeft,
+        Made,
+        AboutToMap,
+        Frame,
+        Mapped,
+        Unmapped,
+        Moved,
+        Room,
+        Resized
+    } kind;
     QMargins frame;
     QPoint at;
     QRect room;
     Step step;
+    QSize size;
 };
 using Script = QList<Event>;
 
 Event place(Step step)
 {
-    return {Event::Place, {}, {}, {}, step};
+    return {Event::Place, {}, {}, {}, step, {}};
 }
 Event placeTopLeft(Step step)
 {
-    return {Event::PlaceTopLeft, {}, {}, {}, step};
+    return {Event::PlaceTopLeft, {}, {}, {}, step, {}};
 }
 Event made(QPoint at)
 {
-    return {Event::Made, {}, at, {}, {}};
+    return {Event::Made, {}, at, {}, {}, {}};
 }
 Event aboutToMap(Step step = {})
 {
-    return {Event::AboutToMap, {}, {}, {}, step};
+    return {Event::AboutToMap, {}, {}, {}, step, {}};
 }
 Event frame(QMargins frame, Step step = {})
 {
-    return {Event::Frame, frame, {}, {}, step};
+    return {Event::Frame, frame, {}, {}, step, {}};
 }
 Event mapped(QPoint at, Step step = {})
 {
-    return {Event::Mapped, {}, at, {}, step};
+    return {Event::Mapped, {}, at, {}, step, {}};
 }
 Event unmapped()
 {
-    return {Event::Unmapped, {}, {}, {}, {}};
+    return {Event::Unmapped, {}, {}, {}, {}, {}};
 }
 Event moved(QPoint at, Step step = {})
 {
-    return {Event::Moved, {}, at, {}, step};
+    return {Event::Moved, {}, at, {}, step, {}};
 }
 // The free room becomes `room`; the window's outer frame is where it was last seen or put.
 Event room(QRect room, Step step = {})
 {
-    return {Event::Room, {}, {}, room, step};
+    return {Event::Room, {}, {}, room, step, {}};
+}
+// The window takes `size`, its client area at `at`.
+Event resized(QSize size, QPoint at, Step step = {})
+{
+    return {Event::Resized, {}, at, {}, step, size};
 }
 Step move(QPoint client)
 {
@@ -113,7 +133,8 @@ public:
         Step step;
         switch (event.kind) {
         case Event::Place:
-            step = m_course.place([this](const QMargins& f) { return cornerIn(m_room, f); });
+            step =
+                m_course.place([this](const QMargins& f) { return cornerIn(m_room, f, m_size); });
             break;
         case Event::PlaceTopLeft:
             step = m_course.place([this](const QMargins& /*f*/) { return m_room.topLeft(); });
@@ -127,12 +148,17 @@ public:
         case Event::Room: {
             m_room = event.room;
             const QMargins frame = m_course.frame();
-            const QRect outer = QRect(m_at, kClient).marginsAdded(frame);
+            const QRect outer = QRect(m_at, m_size).marginsAdded(frame);
             step = m_course.freeRoomChanged(outer, m_room);
             break;
         }
+        case Event::Resized:
+            m_size = event.size;
+            step = m_course.resized(event.at);
+            break;
         }
-        if (event.kind == Event::Mapped || event.kind == Event::Moved)
+        if (event.kind == Event::Mapped || event.kind == Event::Moved
+            || (event.kind == Event::Resized && step.kind == Kind::Nothing))
             m_at = event.at;
         else if (step.kind == Kind::Move || step.kind == Kind::Recreate)
             m_at = step.client;
@@ -142,6 +168,7 @@ public:
 private:
     PlacementCourse m_course;
     QRect m_room = kRoom;
+    QSize m_size = kClient;
     QPoint m_at;
 };
 
@@ -283,6 +310,34 @@ private Q_SLOTS:
                            move(cornerClient(kCaption, QRect(1000, 0, 1280, 1024)))),
                       moved(cornerClient(kCaption, QRect(1000, 0, 1280, 1024)))}
             << Phase::Held;
+        // Taken to a screen of another scale, the window takes its size there only after it was
+        // seen at its place: its corner is elsewhere then, and it is put there again; where the
+        // manager keeps it off its corner, or someone moved it, it stays.
+        const QPoint scaled = cornerClient(kCaption, kRoom, kClientScaled);
+        QTest::newRow("at its corner, the size changes: put at the corner again")
+            << FrameSource::Reported
+            << Script{place(move(unframed)), frame(kCaption, move(framed)),
+                      mapped(framed),        resized(kClientScaled, framed, move(scaled)),
+                      moved(scaled),         resized(kClient, scaled, move(framed)),
+                      moved(framed)}
+            << Phase::Held;
+        QTest::newRow("the platform's frame: the size changes at the corner")
+            << FrameSource::Platform
+            << Script{place(move(unframed)), frame(kCaption, move(framed)), mapped(framed),
+                      resized(kClientScaled, framed, move(scaled)), moved(scaled)}
+            << Phase::Held;
+        QTest::newRow("kept off its corner by the manager, the size changes: it stays")
+            << FrameSource::Reported
+            << Script{placeTopLeft(move(QPoint())), frame(kCaption, move(caption)),
+                      mapped(caption + QPoint(0, 30), move(caption - QPoint(0, 30))),
+                      moved(caption + QPoint(0, 30)),
+                      resized(kClientScaled, caption + QPoint(0, 30))}
+            << Phase::Held;
+        QTest::newRow("moved by the user, the size changes: it stays")
+            << FrameSource::Reported
+            << Script{place(move(unframed)), frame(kCaption, move(framed)), mapped(framed),
+                      moved(QPoint(300, 200)), resized(kClientScaled, QPoint(300, 200))}
+            << Phase::MovedByUser;
         QTest::newRow("the room changes where the corner stays")
             << FrameSource::Reported
             << Script{place(move(unframed)), frame(kCaption, move(framed)), mapped(framed),
