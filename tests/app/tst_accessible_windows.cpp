@@ -9,6 +9,7 @@
 #include "platform/widgets/label.h"
 #include "platform/widgets/panel.h"
 #include "resources/resources.h"
+#include "support/accessible_text.h"
 #include "support/current_directory.h"
 
 #include <QAccessible>
@@ -17,28 +18,6 @@
 #include <QtTest>
 
 #include <memory>
-
-namespace {
-
-QString nameOf(QObject* object)
-{
-    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(object);
-    return iface ? iface->text(QAccessible::Name) : QStringLiteral("<none>");
-}
-
-QString descriptionOf(QObject* object)
-{
-    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(object);
-    return iface ? iface->text(QAccessible::Description) : QStringLiteral("<none>");
-}
-
-QAccessible::Role roleOf(QObject* object)
-{
-    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(object);
-    return iface ? iface->role() : QAccessible::NoRole;
-}
-
-} // namespace
 
 class AccessibleWindowsTest : public QObject {
     Q_OBJECT

@@ -5,33 +5,12 @@
 #include "platform/widgets/image.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/panel.h"
+#include "support/accessible_text.h"
 
 #include <QAccessible>
 #include <QtTest>
 
 #include <memory>
-
-namespace {
-
-QString nameOf(QObject* object)
-{
-    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(object);
-    return iface ? iface->text(QAccessible::Name) : QStringLiteral("<none>");
-}
-
-QString descriptionOf(QObject* object)
-{
-    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(object);
-    return iface ? iface->text(QAccessible::Description) : QStringLiteral("<none>");
-}
-
-QAccessible::Role roleOf(QObject* object)
-{
-    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(object);
-    return iface ? iface->role() : QAccessible::NoRole;
-}
-
-} // namespace
 
 class AccessibleTest : public QObject {
     Q_OBJECT
