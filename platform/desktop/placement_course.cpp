@@ -209,6 +209,7 @@ PlacementCourse::Step PlacementCourse::request()
 PlacementCourse::Step PlacementCourse::moveMapped(QPoint client)
 {
     m_askedMapped = true;
+    m_beforeMove = m_seen;
     return {Step::Kind::Move, client};
 }
 
@@ -247,8 +248,12 @@ PlacementCourse::Step PlacementCourse::answer(QPoint client)
             learn(*offset);
         return hold(client);
     }
-    // A report of an earlier request: the answer to the latest is still to come.
-    if (!near(client, asked) && askedBefore(client))
+    // A report of an earlier request, or (where the manager reports frames, and so moves the
+    // frames it reports) a view from before the manager took the move on: the answer to the
+    // latest is still to come.
+    const bool before =
+        m_source == FrameSource::Reported && m_askedMapped && near(client, m_beforeMove);
+    if (!near(client, asked) && (askedBefore(client) || before))
         return {};
     const bool toMove = m_askedMapped;
     if (offset)

@@ -88,6 +88,8 @@ public:
     Step freeRoomChanged(const QRect& outer, const QRect& available);
 
     Phase phase() const { return m_phase; }
+    // Whether the window is mapped, as last told.
+    bool isMapped() const { return m_mapped; }
     // Whether the window is where the program put it or on its way there.
     bool holding() const { return m_phase != Phase::Unplaced && m_phase != Phase::MovedByUser; }
     // The frame known, or the best guess at it.
@@ -136,6 +138,8 @@ private:
     std::optional<QPoint> m_madeAt;
     // Where the client area was last seen since the window was mapped.
     QPoint m_seen;
+    // Where the client area was when the mapped window was last asked to move.
+    QPoint m_beforeMove;
     // Where the client area was before the correction.
     QPoint m_beforeCorrection;
     // Where the client area was when the window was last held at its target.

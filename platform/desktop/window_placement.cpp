@@ -76,9 +76,19 @@ void WindowPlacement::followSource(FrameSource source)
 {
     if (source == m_course.source())
         return;
+    const bool mapped = m_course.isMapped();
     PlacementCourse course(source);
     course.learnFrom(m_course);
     m_course = course;
+    // A manager that came while the window is shown takes it on mapped: it is moved as a mapped
+    // window, for the frame the manager reports.
+    if (mapped) {
+        apply(m_course.mapped(clientNow()));
+        if (source == FrameSource::Reported && m_frames)
+            if (const std::optional<QMargins> frame = m_frames->frameExtents())
+                apply(m_course.frameReported(
+                    frameInWindowCoordinates(*frame, m_screen->area().scale)));
+    }
     if (m_target)
         apply(m_course.place(m_target));
 }
@@ -95,6 +105,7 @@ void WindowPlacement::watchFrames()
             [this] { frameExtentsChanged(); });
     connect(m_frames, &x11::WindowFrames::reparented, this, [this] { measuredFrame(); });
     connect(m_frames, &x11::WindowFrames::configured, this, [this] { configured(); });
+    connect(handle, &QWindow::screenChanged, this, [this] { windowScreenChanged(); });
     followSource(sourceNow());
 }
 
@@ -161,6 +172,7 @@ void WindowPlacement::mapped()
 
 void WindowPlacement::configured()
 {
+    followWindow();
     if (m_course.source() == FrameSource::Measured)
         measuredFrame();
     apply(m_course.movedTo(clientNow()));
@@ -168,6 +180,8 @@ void WindowPlacement::configured()
 
 void WindowPlacement::frameExtentsChanged()
 {
+    // The first frame extents of a manager that came since the window was put.
+    followSource(sourceNow());
     if (m_course.source() != FrameSource::Reported || !m_frames)
         return;
     if (const std::optional<QMargins> frame = m_frames->frameExtents())
@@ -193,6 +207,35 @@ QPoint WindowPlacement::clientNow() const
     return m_window.geometry().topLeft();
 }
 
+void WindowPlacement::windowScreenChanged()
+{
+    // Qt takes the window onto its new screen once it has handled the change.
+    QMetaObject::invokeMethod(
+        this, [this] { followWindow(); }, Qt::QueuedConnection);
+}
+
+void WindowPlacement::followWindow()
+{
+    QWindow* handle = m_window.windowHandle();
+    if (!handle || !handle->handle())
+        return;
+    const QSize fixed = m_window.minimumSize();
+    const bool fixedSize = fixed == m_window.maximumSize();
+    // On its way between screens of different scales the widget may miss the last change of its
+    // own window and keep the size it had on the other screen: it takes its window's geometry,
+    // which asks nothing of the window system, as the window is there already.
+    if (m_window.geometry() != handle->geometry() && (!fixedSize || handle->size() == fixed)) {
+        m_window.setGeometry(handle->geometry());
+        return;
+    }
+    // The window itself may keep its size in device pixels on a screen of another scale: a
+    // window of a fixed size is given that size there. Qt would ask for it at the place it has
+    // for the window, which a manager takes as one more move.
+    if (fixedSize && handle->size() != fixed
+        && !(m_frames && m_frames->resize(fixed * handle->devicePixelRatio())))
+        m_window.resize(fixed);
+}
+
 void WindowPlacement::screenChanged()
 {
     const QRect outer = QRect(clientNow(), m_window.size()).marginsAdded(m_course.frame());
@@ -205,7 +248,15 @@ void WindowPlacement::apply(const PlacementCourse::Step& step)
     switch (step.kind) {
     case Kind::Nothing: break;
     case Kind::Move: move(step.client); break;
-    case Kind::Recreate: recreate(step.client); break;
+    case Kind::Recreate:
+        // A manager that came meanwhile may be what kept the window where it was: the window is
+        // put anew for it instead.
+        if (const FrameSource source = sourceNow(); source != m_course.source()) {
+            followSource(source);
+            break;
+        }
+        recreate(step.client);
+        break;
     case Kind::RequestFrameExtents:
         if (m_frames)
             m_frames->requestFrameExtents();

@@ -62,6 +62,10 @@ private:
     void frameExtentsChanged();
     void measuredFrame();
     void screenChanged();
+    // The screen Qt has the window on changed.
+    void windowScreenChanged();
+    // The widget as its window is, and a window of a fixed size at that size on its screen.
+    void followWindow();
     // Where the client area is now, in window coordinates: as the X server has it, or Qt's.
     QPoint clientNow() const;
 

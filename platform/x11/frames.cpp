@@ -106,6 +106,39 @@ public:
         xcb_flush(m_connection);
     }
 
+    bool resize(QSize pixels) override
+    {
+        const xcb_window_t id = own();
+        if (id == XCB_WINDOW_NONE)
+            return false;
+        const std::optional<QRect> now = outerRect(m_connection, id, rootWindow(m_connection));
+        if (now && now->size() == pixels) {
+            // The X server has it at that size already, which Qt missed on its way between
+            // screens: the window is told where it is and how large, as a manager tells a window
+            // it left as it was.
+            xcb_configure_notify_event_t told{};
+            told.response_type = XCB_CONFIGURE_NOTIFY;
+            told.event = id;
+            told.window = id;
+            told.above_sibling = XCB_WINDOW_NONE;
+            told.x = static_cast<std::int16_t>(now->x());
+            told.y = static_cast<std::int16_t>(now->y());
+            told.width = static_cast<std::uint16_t>(now->width());
+            told.height = static_cast<std::uint16_t>(now->height());
+            xcb_send_event(m_connection, 0, id, XCB_EVENT_MASK_STRUCTURE_NOTIFY,
+                           reinterpret_cast<const char*>(&told));
+            xcb_flush(m_connection);
+            return true;
+        }
+        // The size alone: a request that also names a place is one more move to the manager.
+        const std::array<std::uint32_t, 2> size{static_cast<std::uint32_t>(pixels.width()),
+                                                static_cast<std::uint32_t>(pixels.height())};
+        xcb_configure_window(m_connection, id, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT,
+                             size.data());
+        xcb_flush(m_connection);
+        return true;
+    }
+
     std::optional<QMargins> frameExtents() const override
     {
         const xcb_window_t id = own();

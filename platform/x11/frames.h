@@ -9,6 +9,7 @@
 #include <QMargins>
 #include <QObject>
 #include <QRect>
+#include <QSize>
 
 #include <memory>
 #include <optional>
@@ -55,6 +56,9 @@ public:
     // Asks the manager to move the window to where it is, which it answers by telling where it
     // really put the window (a configure notification, configured()).
     virtual void askWherePut() = 0;
+    // Asks for the window's client area at this size in device pixels, where it is; false where
+    // the window has no X11 window to ask for.
+    virtual bool resize(QSize pixels) = 0;
     // The frame extents the manager reports for the window, once it has.
     virtual std::optional<QMargins> frameExtents() const = 0;
     // The window's framing as the X server has it, or nothing where the window has no X11

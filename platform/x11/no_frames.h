@@ -13,6 +13,7 @@ public:
     FrameReports reports() const override { return FrameReports::None; }
     void requestFrameExtents() override {}
     void askWherePut() override {}
+    bool resize(QSize) override { return false; }
     std::optional<QMargins> frameExtents() const override { return std::nullopt; }
     std::optional<Framing> framing() const override { return std::nullopt; }
 };

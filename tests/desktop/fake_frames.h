@@ -48,6 +48,14 @@ public:
         m_extentsReported = true;
         Q_EMIT frameExtentsChanged();
     }
+    // Another manager takes the window on: it reports its frame from now on and places as
+    // `placing` says.
+    void managerComes(Placing placing)
+    {
+        m_reports = platform::x11::FrameReports::Reported;
+        m_placing = placing;
+        reportExtents();
+    }
     // Someone else moves the window: the user, or the manager for a panel that came.
     void moveBySomeoneElse(QPoint client)
     {
@@ -58,6 +66,11 @@ public:
     platform::x11::FrameReports reports() const override { return m_reports; }
     void requestFrameExtents() override {}
     void askWherePut() override { Q_EMIT configured(); }
+    bool resize(QSize pixels) override
+    {
+        m_window.resize(pixels / m_window.devicePixelRatio());
+        return true;
+    }
     std::optional<QMargins> frameExtents() const override
     {
         if (!m_extentsReported)

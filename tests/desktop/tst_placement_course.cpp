@@ -338,6 +338,18 @@ private Q_SLOTS:
             << Script{place(move(unframed)), frame(kCaption, move(framed)), mapped(framed),
                       moved(QPoint(300, 200)), resized(kClientScaled, QPoint(300, 200))}
             << Phase::MovedByUser;
+        // The manager's view from before it took the command on, as a move of the frame window
+        // tells it, is no answer: nothing is corrected by it.
+        QTest::newRow("a view from before the move")
+            << FrameSource::Reported
+            << Script{place(move(unframed)),
+                      frame(kCaption, move(framed)),
+                      mapped(framed),
+                      moved(QPoint(300, 200)),
+                      placeTopLeft(move(topLeftClient(kCaption))),
+                      moved(QPoint(300, 200)),
+                      moved(topLeftClient(kCaption))}
+            << Phase::Held;
         QTest::newRow("the room changes where the corner stays")
             << FrameSource::Reported
             << Script{place(move(unframed)), frame(kCaption, move(framed)), mapped(framed),

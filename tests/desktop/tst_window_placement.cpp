@@ -144,6 +144,23 @@ private Q_SLOTS:
         QCOMPARE(desk.frames->requests, requests);
     }
 
+    // A manager that reports frames comes while the window is shown: the window is put again for
+    // the frame it reports, as the mapped window it is, and never made anew.
+    void managerComesWhileShown()
+    {
+        Desk desk(FrameReports::Unreported, Placing::AsAsked);
+        desk.put(false);
+        desk.window.winId();
+        desk.window.show();
+        QTRY_COMPARE(desk.placement.course().phase(), Phase::Held);
+        desk.frames->managerComes(Placing::ClientAtFrame);
+        QTRY_COMPARE(desk.placement.course().source(), platform::FrameSource::Reported);
+        QTRY_COMPARE(desk.frames->at(), desk.cornerClient(false));
+        // (This manager answers only a request that moves the window.)
+        QVERIFY(desk.placement.course().holding());
+        QCOMPARE(desk.frames->recreated, 1);
+    }
+
     // A panel that comes after the window: the manager pushes the window off it before the free
     // room changes or after; the window ends at the new corner. One the user moved stays.
     void panelAfterTheWindow_data()

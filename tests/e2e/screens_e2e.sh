@@ -92,9 +92,10 @@ stop_app() {
     wait "$APP_PID" 2>/dev/null
 }
 
-# corners <label> <primary's scale>: start-up and both commands, each from the other monitor too.
+# corners <label> <primary's scale> <other's scale>: start-up and both commands, each from the
+# other monitor too.
 corners() {
-    local label=$1 scale=$2
+    local label=$1 scale=$2 other_scale=$3
     work="$E2E_TMP/run-${label// /-}"
     mkdir -p "$work"
     start_app "$app" "$work"
@@ -116,6 +117,8 @@ corners() {
     check "$label: whole window on the primary there" on_primary "$win"
     to_other_monitor
     check "$label: moved off the primary" not on_primary "$win"
+    check "$label: drawn at the other monitor's scale there" \
+        wait_for 10 scaled_size "$win" "$other_scale"
     command o
     check "$label: from the other monitor, \"Oben links\" at the primary's top-left" \
         wait_for 10 at_top_left "$win" || where "$win"
@@ -133,11 +136,11 @@ for primary in right left; do
     start_x 2560x1024
     two_monitors "$primary"
     unset QT_SCREEN_SCALE_FACTORS
-    corners "primary $primary" 1
+    corners "primary $primary" 1 1
     export QT_SCREEN_SCALE_FACTORS="2;1"
-    corners "primary $primary at 2, other at 1" 2
+    corners "primary $primary at 2, other at 1" 2 1
     export QT_SCREEN_SCALE_FACTORS="1;2"
-    corners "primary $primary at 1, other at 2" 1
+    corners "primary $primary at 1, other at 2" 1 2
     unset QT_SCREEN_SCALE_FACTORS
 done
 
