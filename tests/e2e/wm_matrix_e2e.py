@@ -446,12 +446,17 @@ class RowRun:
             self.cells.check("desks", "the manager makes a second workspace",
                              bool(wait_for(5, lambda: (session.numbers("root", "_NET_NUMBER_OF_DESKTOPS") or [0])[0] >= 2)))
         window = self.monitor()
+        # The manager answers the monitor's ask for every workspace in its own time.
+        if not self.row.sticky_desktop:
+            wait_for(5, lambda: session.numbers(window, "_NET_WM_DESKTOP") == [0xFFFFFFFF])
         desk = session.numbers(window, "_NET_WM_DESKTOP")
         if self.row.sticky_desktop:
-            # The manager's sticky state, then the picture on workspace 2 below, tell.
+            # The manager's sticky state, then the picture on workspace 2 below, tell; the manager
+            # takes the monitor's ask for the state in its own time.
+            sticky = wait_for(5, lambda: "_NET_WM_STATE_STICKY" in (session.prop(window, "_NET_WM_STATE") or ""))
             state = session.prop(window, "_NET_WM_STATE") or ""
             self.cells.check("desks", "the manager keeps the monitor on every workspace by its sticky state",
-                             "_NET_WM_STATE_STICKY" in state,
+                             bool(sticky),
                              f"{state}; desktop {desk}: {self.row.sticky_desktop}")
         else:
             self.cells.check("desks", "the monitor is on every workspace", desk == [0xFFFFFFFF], f"desktop {desk}")
