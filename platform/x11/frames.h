@@ -56,8 +56,10 @@ public:
     // Asks the manager to move the window to where it is, which it answers by telling where it
     // really put the window (a configure notification, configured()).
     virtual void askWherePut() = 0;
-    // Asks for the window's client area at this size in device pixels, where it is; false where
-    // the window has no X11 window to ask for.
+    // Asks for the window's client area at this size in device pixels, where it is; where the X
+    // server has it at that size already, the window is told so anew (a configure notification
+    // of its own, which Qt may have missed on its way between screens). False where the window
+    // has no X11 window to ask for.
     virtual bool resize(QSize pixels) = 0;
     // The frame extents the manager reports for the window, once it has.
     virtual std::optional<QMargins> frameExtents() const = 0;
