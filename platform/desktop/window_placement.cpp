@@ -84,10 +84,7 @@ void WindowPlacement::followSource(FrameSource source)
     // window, for the frame the manager reports.
     if (mapped) {
         apply(m_course.mapped(clientNow()));
-        if (source == FrameSource::Reported && m_frames)
-            if (const std::optional<QMargins> frame = m_frames->frameExtents())
-                apply(m_course.frameReported(
-                    frameInWindowCoordinates(*frame, m_screen->area().scale)));
+        reportFrameExtents();
     }
     if (m_target)
         apply(m_course.place(m_target));
@@ -182,6 +179,11 @@ void WindowPlacement::frameExtentsChanged()
 {
     // The first frame extents of a manager that came since the window was put.
     followSource(sourceNow());
+    reportFrameExtents();
+}
+
+void WindowPlacement::reportFrameExtents()
+{
     if (m_course.source() != FrameSource::Reported || !m_frames)
         return;
     if (const std::optional<QMargins> frame = m_frames->frameExtents())

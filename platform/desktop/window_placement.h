@@ -60,6 +60,8 @@ private:
     void mapped();
     void configured();
     void frameExtentsChanged();
+    // Tells the course the frame extents the manager reports, where it reports them.
+    void reportFrameExtents();
     void measuredFrame();
     void screenChanged();
     // The screen Qt has the window on changed.
