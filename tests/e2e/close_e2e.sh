@@ -118,7 +118,7 @@ close_info_and_expect_exit "Alt+F4" Escape
 
 # --- a second close while an info window is open -------------------------------------------------
 # info_count: how many info windows are on the screen.
-info_count() { xdotool search --onlyvisible --name "^$info\$" 2>/dev/null | wc -l; }
+info_count() { x_search --onlyvisible --name "^$info\$" | wc -l; }
 
 # second_close <how> <command>: the command opens the first info window; then the window manager
 # closes the monitor (as a task list does): a second info window opens over the first while the
@@ -140,7 +140,7 @@ second_close() {
     check "$how, then the window manager's close: a second info window opens" \
         wait_for 10 test_eq 2 info_count || { stop_app; return; }
     check "$how: the monitor window stays meanwhile" has_window "$title"
-    second=$(xdotool search --onlyvisible --name "^$info\$" | grep -vx "$first" | head -n1)
+    second=$(x_search --onlyvisible --name "^$info\$" | grep -vx "$first" | head -n1)
     activate "$second"
     xdotool key Escape
     check "$how: the second info window closes by itself" wait_for 10 test_eq 1 info_count

@@ -23,9 +23,9 @@ idle() {
     [[ ($call == 7 || $call == 271) && $timeout != 0x0 ]]
 }
 # The X windows of the monitor's process, mapped or not.
-x_windows() { xdotool search --all --pid "$APP_PID" 2>/dev/null | sort -n | tr '\n' ' '; }
+x_windows() { x_search --all --pid "$APP_PID" | sort -n | tr '\n' ' '; }
 # The menu: the monitor's mapped window without a name.
-menu_shown() { xdotool search --all --onlyvisible --pid "$APP_PID" --name '^$' 2>/dev/null | grep -q .; }
+menu_shown() { x_search --all --onlyvisible --pid "$APP_PID" --name '^$' | grep -q .; }
 dialog_shown() { has_window Farbauswahl; }
 # Each opening clicks at the other of two places, so that two quick clicks make no double click.
 place=0

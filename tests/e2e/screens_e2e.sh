@@ -192,8 +192,10 @@ place=$(position_of "$win")
 # A window of another program stays on the workspace it was opened on.
 xmessage -name lumirett-e2e-other "another window" >/dev/null 2>&1 &
 E2E_PIDS+=($!)
-wait_for 10 sh -c 'xdotool search --onlyvisible --classname "^lumirett-e2e-other$" | grep -q .'
-other=$(xdotool search --classname "^lumirett-e2e-other$" | head -n1)
+other_id() { x_search --onlyvisible --classname "^lumirett-e2e-other$" | head -n1; }
+other_shown() { [[ -n $(other_id) ]]; }
+wait_for 10 other_shown
+other=$(other_id)
 for desktop in 1 2 3 0; do
     wmctrl -s "$desktop"
     wait_for 5 sh -c "wmctrl -d | grep -q '^$desktop  \*'"

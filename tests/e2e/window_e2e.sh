@@ -98,7 +98,7 @@ mkdir -p "$bad"
 printf 'abc\r\n' >"$bad/lumirett.ini"
 start_app "$app" "$bad"
 check "the message box comes first, titled after the program" wait_for 15 has_window lumirett
-check "the monitor window is not shown yet" sh -c "! xdotool search --onlyvisible --name '^$title\$' | grep -q ."
+check "the monitor window is not shown yet" not has_window "$title"
 box=$(window_id lumirett)
 activate "$box"
 xdotool key Return

@@ -197,8 +197,18 @@ class Session:
         return tuple(int(v.group(1)) for v in values) + ("IsViewable" in out,)
 
     def windows(self, *search):
-        out = self.run(["xdotool", "search", "--onlyvisible", *search])
-        return [int(w) for w in out.split()]
+        """The visible windows that match. xdotool walks the window tree and ends with an X error
+        where a window it reached is gone before it asks about it (a menu, a manager's frame): the
+        search is made again then, as its answer says nothing of the windows that stay."""
+        for _ in range(20):
+            try:
+                done = subprocess.run(["xdotool", "search", "--onlyvisible", *search], env=self.env,
+                                      capture_output=True, timeout=10)
+            except (subprocess.TimeoutExpired, OSError):
+                return []
+            if b"X Error" not in done.stderr:
+                break
+        return [int(w) for w in done.stdout.split()] if done.returncode == 0 else []
 
     def window(self, title):
         found = self.windows("--name", f"^{re.escape(title)}$")

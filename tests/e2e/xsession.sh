@@ -172,9 +172,21 @@ cgroup_remove() {
     rmdir "$E2E_CGROUP" 2>/dev/null || echo "the cgroup $E2E_CGROUP could not be removed"
 }
 
+# x_search <xdotool search arguments>: the windows that match. xdotool walks the window tree and
+# ends with an X error where a window it reached is gone before it asks about it (a menu that
+# closes): the search is made again then.
+x_search() {
+    local out i
+    for i in 1 2 3 4 5 6 7 8 9 10; do
+        out=$(xdotool search "$@" 2>"$E2E_TMP/x_search.err")
+        grep -q 'X Error' "$E2E_TMP/x_search.err" || break
+    done
+    if [[ -n $out ]]; then printf '%s\n' "$out"; fi
+}
+
 # window_id <name>: the id of a visible window with exactly that title.
 window_id() {
-    xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1
+    x_search --onlyvisible --name "^$1\$" | head -n1
 }
 
 # has_window <name>
@@ -244,7 +256,7 @@ readout_shown() {
 # program that bypasses the window manager and is taller than a hint's line.
 popup_shown() {
     local id
-    for id in $(xdotool search --onlyvisible --class lumirett 2>/dev/null); do
+    for id in $(x_search --onlyvisible --class lumirett); do
         [[ $id == "$1" ]] && continue
         xwininfo -id "$id" 2>/dev/null | awk '/Override Redirect State: yes/ {o = 1}
             /^  Width/ {w = $NF} /^  Height/ {h = $NF} END {exit !(o && w > 50 && h > 100)}' &&
@@ -350,7 +362,7 @@ framing() {
 # window of its own that is no tool tip.
 popup_menu_shown() {
     local id
-    for id in $(xdotool search --onlyvisible --pid "$1" 2>/dev/null); do
+    for id in $(x_search --onlyvisible --pid "$1"); do
         xwininfo -id "$id" 2>/dev/null | grep -q 'Override Redirect State: yes' || continue
         xprop -id "$id" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q _TOOLTIP || return 0
     done
