@@ -307,6 +307,20 @@ PlacementCourse::Step PlacementCourse::afterCorrection(QPoint client)
         m_moveOffset = QPoint();
         return request();
     }
+    // The correction was the first move of the mapped window, and the manager put the client
+    // where the frame was asked to go, or the frame where the client was: that is how it moves a
+    // mapped window (Enlightenment), and the window is put once more by it. A manager that keeps
+    // the window elsewhere does so by another distance, and the window stays there.
+    if (!m_moveOffset && !near(client, wantedClient())) {
+        const QPoint offset = client - m_asked.last();
+        if (offset == topLeftOf(m_frame) || offset == -topLeftOf(m_frame)) {
+            m_moveOffset = offset;
+            const QPoint again = wantedClient() - offset;
+            m_asked.append(again);
+            m_beforeCorrection = client;
+            return moveMapped(again);
+        }
+    }
     return hold(client);
 }
 

@@ -1,7 +1,8 @@
 // The course of placing one top-level window by the frame the user sees, as a pure function of
 // the facts the window system tells: the window is put where its target says for the frame known
 // so far; once it is mapped and its frame is known, where the window manager really put it is
-// compared with the target and corrected once by the difference; a window the program put at its
+// compared with the target and corrected once by the difference (once more where that first move
+// of the mapped window shows the manager moving it by its frame); a window the program put at its
 // target stays there when the free room changes, and a window someone else moved stays where it
 // is unless it no longer lies wholly in the free room. The window is made anew only where the
 // manager has shown that it ignores a move.

@@ -250,6 +250,18 @@ private Q_SLOTS:
                       placeTopLeft(move(topLeftClient(kCaption) + caption)),
                       moved(topLeftClient(kCaption))}
             << Phase::Held;
+        // Enlightenment's start, where its map shows the client a little off: the correction is
+        // the first move of the mapped window, and the client lands where its frame was asked to
+        // go; the program learns that from it and puts the window once more.
+        QTest::newRow("client put where the frame was asked, learnt from the correction")
+            << FrameSource::Reported
+            << Script{place(move(unframed)),
+                      aboutToMap(kRequestFrameExtents),
+                      frame(kCaption, move(framed)),
+                      mapped(framed + QPoint(0, 6), move(framed - QPoint(0, 6))),
+                      moved(framed - QPoint(0, 6) - caption, move(framed + caption)),
+                      moved(framed)}
+            << Phase::Held;
         // A manager that keeps windows off a panel it publishes no room for: corrected once,
         // then the window stays where the manager keeps it.
         QTest::newRow("the manager keeps the window off its panel")
