@@ -127,8 +127,17 @@ PlacementCourse::Step PlacementCourse::movedTo(QPoint client)
     m_seen = client;
     switch (m_phase) {
     case Phase::Unplaced:
-    case Phase::Placed:
-    case Phase::MovedByUser: return {};
+    case Phase::Placed: return {};
+    case Phase::MovedByUser:
+        // Exactly where the program asked it to go since it was last put, and the target
+        // elsewhere: what looked like someone else's move was the manager's own on its way (as
+        // when it takes its windows onto a smaller screen), and this is its answer to the
+        // program's request: the window is put at its target again.
+        if (askedBefore(client) && !near(client, wantedClient())) {
+            m_moveOffset = QPoint();
+            return request();
+        }
+        return {};
     case Phase::FrameConfirmed:
     case Phase::AwaitingWherePut:
     case Phase::MadeAnew: return answer(client);

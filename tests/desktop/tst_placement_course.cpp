@@ -315,6 +315,25 @@ private Q_SLOTS:
                            move(cornerClient(kCaption, QRect(0, 0, 800, 600)))),
                       moved(cornerClient(kCaption, QRect(0, 0, 800, 600)))}
             << Phase::Held;
+        // Mutter-like managers take their windows onto a smaller screen themselves, in several
+        // moves, some before and some after the program's request: those taken for answers lead
+        // to a correction and to the window seen as moved, until the manager's answer to the
+        // correction shows the moves were its own.
+        const QRect small(0, 0, 800, 600);
+        const QPoint smallCorner = cornerClient(kCaption, small);
+        const QPoint corrected = smallCorner - QPoint(68, 84);
+        QTest::newRow("the manager's own moves onto a smaller screen")
+            << FrameSource::Reported
+            << Script{place(move(unframed)),
+                      frame(kCaption, move(framed)),
+                      mapped(framed),
+                      room(small, move(smallCorner)),
+                      moved(smallCorner + QPoint(68, 84), move(corrected)),
+                      moved(smallCorner + QPoint(20, 84)),
+                      moved(smallCorner + QPoint(20, 73)),
+                      moved(corrected, move(smallCorner)),
+                      moved(smallCorner)}
+            << Phase::Held;
         QTest::newRow("the screen changes under a window at its corner")
             << FrameSource::Reported
             << Script{place(move(unframed)), frame(kCaption, move(framed)), mapped(framed),
