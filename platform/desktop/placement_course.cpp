@@ -152,6 +152,12 @@ PlacementCourse::Step PlacementCourse::movedTo(QPoint client)
             m_moveOffset = QPoint();
             return request();
         }
+        // The manager placing the window late by where it was made, its frame where the client
+        // was made (i3, for a floating window it took on while the program moved it): the window
+        // is put at the target again. A manager that ignores moves would only place it there
+        // again.
+        if (!m_movesIgnored && m_madeAt && near(client, *m_madeAt + topLeftOf(m_frame)))
+            return request();
         m_phase = Phase::MovedByUser;
         return {};
     }

@@ -466,6 +466,18 @@ private Q_SLOTS:
                       placeTopLeft(move(topLeftClient(kCaption) - caption)),
                       moved(topLeftClient(kCaption))}
             << Phase::Held;
+        // i3 may take on a window the program moved before it was mapped by where the window
+        // was made, after it showed where it was asked to go.
+        QTest::newRow("measured: placed late by where it was made")
+            << FrameSource::Measured
+            << Script{place(move(unframed)),
+                      made(unframed),
+                      frame(kCaption, move(framed)),
+                      mapped(framed, kAskWherePut),
+                      moved(framed),
+                      moved(unframed + caption, move(framed)),
+                      moved(framed)}
+            << Phase::Held;
         QTest::newRow("measured: another view of the frame while held")
             << FrameSource::Measured
             << Script{place(move(unframed)),
