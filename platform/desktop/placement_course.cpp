@@ -68,6 +68,11 @@ PlacementCourse::Step PlacementCourse::aboutToMap()
 
 PlacementCourse::Step PlacementCourse::frameReported(const QMargins& frame)
 {
+    // Nothing of a frame measured before seen round the mapped window: a view of its frame
+    // window while the manager draws it anew (weston's holds only the client's picture for a
+    // moment), not a frame the window lost.
+    if (m_source == FrameSource::Measured && m_mapped && frame.isNull() && !m_frame.isNull())
+        return {};
     const bool changed = frame != m_frame;
     const bool confirmed = !m_frameConfirmed;
     m_frame = frame;

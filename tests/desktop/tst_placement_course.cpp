@@ -405,6 +405,19 @@ private Q_SLOTS:
                       moved(firstView),
                       moved(measured)}
             << Phase::Held;
+        QTest::newRow("measured: the frame seen as nothing while the compositor draws it")
+            << FrameSource::Measured
+            << Script{place(move(unframed)),
+                      made(unframed),
+                      frame(kVisible, move(measured)),
+                      mapped(firstView, kAskWherePut),
+                      moved(landed, move(measured - kCompositorOffset)),
+                      frame(QMargins()),
+                      moved(landed, recreate(measured - kCompositorOffset)),
+                      frame(kVisible),
+                      mapped(firstView, kAskWherePut),
+                      moved(measured)}
+            << Phase::Held;
         QTest::newRow("measured: a command once moves are known to be ignored")
             << FrameSource::Measured
             << Script{place(move(unframed)), made(unframed), frame(kVisible, move(measured)),
