@@ -391,33 +391,24 @@ private Q_SLOTS:
         // asked to go, ignores moves of a mapped window and answers them with where it is.
         // A compositor maps a window by where it was made, whatever was asked after.
         const QPoint landed = unframed + kCompositorOffset;
+        const Script madeAnew{place(move(unframed)),
+                              made(unframed),
+                              frame(kVisible, move(measured)),
+                              mapped(firstView, kAskWherePut),
+                              moved(firstView),
+                              moved(landed, move(measured - kCompositorOffset)),
+                              moved(landed, recreate(measured - kCompositorOffset)),
+                              frame(kVisible),
+                              mapped(firstView, kAskWherePut),
+                              moved(firstView),
+                              moved(measured)};
         QTest::newRow("measured: a move shown to be ignored, made anew once")
-            << FrameSource::Measured
-            << Script{place(move(unframed)),
-                      made(unframed),
-                      frame(kVisible, move(measured)),
-                      mapped(firstView, kAskWherePut),
-                      moved(firstView),
-                      moved(landed, move(measured - kCompositorOffset)),
-                      moved(landed, recreate(measured - kCompositorOffset)),
-                      frame(kVisible),
-                      mapped(firstView, kAskWherePut),
-                      moved(firstView),
-                      moved(measured)}
-            << Phase::Held;
+            << FrameSource::Measured << madeAnew << Phase::Held;
+        // The same, with no frame seen round the window for a moment after the correction.
+        Script frameUnseen = madeAnew;
+        frameUnseen.insert(6, frame(QMargins()));
         QTest::newRow("measured: the frame seen as nothing while the compositor draws it")
-            << FrameSource::Measured
-            << Script{place(move(unframed)),
-                      made(unframed),
-                      frame(kVisible, move(measured)),
-                      mapped(firstView, kAskWherePut),
-                      moved(landed, move(measured - kCompositorOffset)),
-                      frame(QMargins()),
-                      moved(landed, recreate(measured - kCompositorOffset)),
-                      frame(kVisible),
-                      mapped(firstView, kAskWherePut),
-                      moved(measured)}
-            << Phase::Held;
+            << FrameSource::Measured << frameUnseen << Phase::Held;
         QTest::newRow("measured: a command once moves are known to be ignored")
             << FrameSource::Measured
             << Script{place(move(unframed)), made(unframed), frame(kVisible, move(measured)),
