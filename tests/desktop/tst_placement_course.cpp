@@ -457,40 +457,32 @@ private Q_SLOTS:
                       moved(tiled),
                       moved(tiled)}
             << Phase::Held;
+        // A window a reparenting manager that reports no frames has framed before mapping.
+        const Script framedUnreported{place(move(unframed)), made(unframed),
+                                      frame(kCaption, move(framed))};
         // A reparenting manager that reports no frames and honours moves (i3): corrected by a
         // move, never made anew.
         QTest::newRow("measured: a manager that honours moves")
             << FrameSource::Measured
-            << Script{place(move(unframed)),
-                      made(unframed),
-                      frame(kCaption, move(framed)),
-                      mapped(framed + caption, kAskWherePut),
-                      moved(framed + caption, move(framed - caption)),
-                      moved(framed),
-                      placeTopLeft(move(topLeftClient(kCaption) - caption)),
-                      moved(topLeftClient(kCaption))}
+            << framedUnreported
+                   + Script{mapped(framed + caption, kAskWherePut),
+                            moved(framed + caption, move(framed - caption)), moved(framed),
+                            placeTopLeft(move(topLeftClient(kCaption) - caption)),
+                            moved(topLeftClient(kCaption))}
             << Phase::Held;
         // i3 may take on a window the program moved before it was mapped by where the window
         // was made, after it showed where it was asked to go.
         QTest::newRow("measured: placed late by where it was made")
             << FrameSource::Measured
-            << Script{place(move(unframed)),
-                      made(unframed),
-                      frame(kCaption, move(framed)),
-                      mapped(framed, kAskWherePut),
-                      moved(framed),
-                      moved(unframed + caption, move(framed)),
-                      moved(framed)}
+            << framedUnreported
+                   + Script{mapped(framed, kAskWherePut), moved(framed),
+                            moved(unframed + caption, move(framed)), moved(framed)}
             << Phase::Held;
         QTest::newRow("measured: another view of the frame while held")
             << FrameSource::Measured
-            << Script{place(move(unframed)),
-                      made(unframed),
-                      frame(kCaption, move(framed)),
-                      mapped(framed, kAskWherePut),
-                      moved(framed),
-                      frame(QMargins(38, 59, 38, 38)),
-                      moved(framed)}
+            << framedUnreported
+                   + Script{mapped(framed, kAskWherePut), moved(framed),
+                            frame(QMargins(38, 59, 38, 38)), moved(framed)}
             << Phase::Held;
         QTest::newRow("measured: the user moves the window")
             << FrameSource::Measured
