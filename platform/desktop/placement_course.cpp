@@ -75,11 +75,18 @@ PlacementCourse::Step PlacementCourse::frameReported(const QMargins& frame)
         return {};
     const bool changed = frame != m_frame;
     const bool confirmed = !m_frameConfirmed;
+    const bool firstFrame = m_frame.isNull() && !frame.isNull();
     m_frame = frame;
     m_frameConfirmed = true;
     switch (m_phase) {
-    case Phase::Unplaced:
     case Phase::MovedByUser:
+        // The first frame of a manager that reported a frame of nothing before (Enlightenment's
+        // answer to the request before mapping): what looked like someone else's move was the
+        // manager framing the window, which is put at its target for the frame it has now.
+        if (firstFrame && m_source == FrameSource::Reported)
+            return request();
+        return {};
+    case Phase::Unplaced:
     // Measured round a window just mapped: where it lands is compared with the target for it.
     case Phase::AwaitingWherePut:
     case Phase::MadeAnew: return {};

@@ -262,6 +262,17 @@ private Q_SLOTS:
                       moved(framed - QPoint(0, 6) - caption, move(framed + caption)),
                       moved(framed)}
             << Phase::Held;
+        // Enlightenment may answer the request before mapping with a frame of nothing, and move
+        // the window when it frames it.
+        QTest::newRow("a frame of nothing reported first, then the manager frames the window")
+            << FrameSource::Reported << Script{place(move(unframed)),
+                                               aboutToMap(kRequestFrameExtents),
+                                               frame(QMargins()),
+                                               mapped(unframed),
+                                               moved(unframed - QPoint(0, 17)),
+                                               frame(kCaption, move(framed)),
+                                               moved(framed)}
+            << Phase::Held;
         // A manager that keeps windows off a panel it publishes no room for: corrected once,
         // then the window stays where the manager keeps it.
         QTest::newRow("the manager keeps the window off its panel")
