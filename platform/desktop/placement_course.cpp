@@ -140,38 +140,12 @@ PlacementCourse::Step PlacementCourse::movedTo(QPoint client)
     switch (m_phase) {
     case Phase::Unplaced:
     case Phase::Placed: return {};
-    case Phase::MovedByUser:
-        // Exactly where the program asked it to go since it was last put, and the target
-        // elsewhere: what looked like someone else's move was the manager's own on its way (as
-        // when it takes its windows onto a smaller screen), and this is its answer to the
-        // program's request: the window is put at its target again.
-        if (askedBefore(client) && !near(client, wantedClient())) {
-            m_moveOffset = QPoint();
-            return request();
-        }
-        return {};
     case Phase::FrameConfirmed:
     case Phase::AwaitingWherePut:
     case Phase::MadeAnew: return answer(client);
     case Phase::Corrected: return afterCorrection(client);
     case Phase::Held:
-        if (near(client, wantedClient()) || near(client, m_heldAt))
-            return {};
-        // The manager following a request the program no longer wants, exactly where it was
-        // asked to (or the target moved with a change of the window's scale): the manager puts
-        // the window where asked, and it is put at the target again.
-        if (askedBefore(client)) {
-            m_moveOffset = QPoint();
-            return request();
-        }
-        // The manager placing the window late by where it was made, its frame where the client
-        // was made (i3, for a floating window it took on while the program moved it): the window
-        // is put at the target again. A manager that ignores moves would only place it there
-        // again.
-        if (!m_movesIgnored && m_madeAt && near(client, *m_madeAt + topLeftOf(m_frame)))
-            return request();
-        m_phase = Phase::MovedByUser;
-        return {};
+    case Phase::MovedByUser: return movedAway(client);
     }
     return {};
 }
@@ -287,14 +261,41 @@ PlacementCourse::Step PlacementCourse::answer(QPoint client)
         learn(*offset);
     // Once by the difference; a window just mapped is corrected by a move, by how the manager
     // is known to move windows where it is.
-    const QPoint again = !toMove && !m_movesIgnored && m_moveOffset ? wanted - *m_moveOffset
-                                                                    : asked + (wanted - client);
+    return correct(client, !toMove && !m_movesIgnored && m_moveOffset ? wanted - *m_moveOffset
+                                                                      : asked + (wanted - client));
+}
+
+PlacementCourse::Step PlacementCourse::correct(QPoint client, QPoint again)
+{
     m_asked.append(again);
     m_beforeCorrection = client;
     if (m_movesIgnored)
         return recreate(again);
     m_phase = Phase::Corrected;
     return moveMapped(again);
+}
+
+PlacementCourse::Step PlacementCourse::movedAway(QPoint client)
+{
+    const bool held = m_phase == Phase::Held;
+    if (near(client, wantedClient()) || (held && near(client, m_heldAt)))
+        return {};
+    // The manager following a request the program no longer wants, exactly where it was asked
+    // to (or the target moved with a change of the window's scale); or, for a window seen moved
+    // by someone else, the manager's answer to the program's request after moves of its own on
+    // the way (as when it takes its windows onto a smaller screen): the manager puts the window
+    // where asked, and it is put at the target again.
+    if (askedBefore(client)) {
+        m_moveOffset = QPoint();
+        return request();
+    }
+    // The manager placing the window late by where it was made, its frame where the client was
+    // made (i3, for a floating window it took on while the program moved it): the window is put
+    // at the target again. A manager that ignores moves would only place it there again.
+    if (held && !m_movesIgnored && m_madeAt && near(client, *m_madeAt + topLeftOf(m_frame)))
+        return request();
+    m_phase = Phase::MovedByUser;
+    return {};
 }
 
 void PlacementCourse::learn(QPoint offset)
@@ -342,10 +343,7 @@ PlacementCourse::Step PlacementCourse::afterCorrection(QPoint client)
         const QPoint offset = client - m_asked.last();
         if (offset == topLeftOf(m_frame) || offset == -topLeftOf(m_frame)) {
             m_moveOffset = offset;
-            const QPoint again = wantedClient() - offset;
-            m_asked.append(again);
-            m_beforeCorrection = client;
-            return moveMapped(again);
+            return correct(client, wantedClient() - offset);
         }
     }
     return hold(client);

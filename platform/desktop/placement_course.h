@@ -113,6 +113,10 @@ private:
     Step recreate(QPoint client);
     Step moveMapped(QPoint client);
     Step answer(QPoint client);
+    // Puts the window, seen at `client`, at `again` by the difference.
+    Step correct(QPoint client, QPoint again);
+    // The window held, or moved by someone else, is seen at `client`.
+    Step movedAway(QPoint client);
     void learn(QPoint offset);
     Step hold(QPoint client);
     Step afterCorrection(QPoint client);
