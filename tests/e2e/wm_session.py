@@ -96,6 +96,14 @@ class Session:
             except subprocess.TimeoutExpired:
                 os.killpg(proc.pid, signal.SIGKILL)
                 proc.wait()
+        # What the process started and left in its group goes with it: sway's helper that starts
+        # XWayland, and XWayland itself, keep SIGTERM blocked as sway's event loop has it. Left
+        # behind, each held a display number; once :1 to :32 were held, sway found no display
+        # for its XWayland.
+        try:
+            os.killpg(proc.pid, signal.SIGKILL)
+        except (ProcessLookupError, PermissionError):
+            pass
 
     def sanitizer_reports(self):
         """The sanitizer reports the row's programs wrote, as (file name, text)."""
