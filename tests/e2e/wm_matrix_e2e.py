@@ -648,24 +648,15 @@ class RowRun:
         w, h = map(int, size.split("x"))
         return (sw, sh) == (w, h) and ax + aw <= w and ay + ah <= h
 
-    def repainted_picture(self):
-        """A settled picture of the desktop once the compositor has drawn the whole screen
-        anew: after a change of the screen's size a compositor may go on showing what it drew
-        before there (muffin showed the top-left of the larger screen's last picture, windows
-        long gone included) until something makes it draw. xrefresh maps a window over the
-        whole screen and takes it away, which does."""
-        self.session.ok(["xrefresh"])
-        return self.settled_picture(empty=True)
-
     def col_shrink(self):
         # The desktop's picture on the smaller screen, before the monitor starts again.
         self.stop_app()
         self.screen_mode("800x600")
         wait_for(10, self.screen_is, "800x600")
-        small = self.repainted_picture()
+        small = self.settled_picture(empty=True)
         self.screen_mode("1280x1024")
         wait_for(10, self.screen_is, "1280x1024")
-        self.reference, large = self.repainted_picture(), self.reference
+        self.reference, large = self.settled_picture(empty=True), self.reference
         if not self.launch():
             self.cells.check("shrink", "the monitor starts again", False)
             return
@@ -853,7 +844,7 @@ def run_rows(rows, binary):
 
 def table_main(binary, names):
     missing = [tool for tool in ("Xvfb", "xdotool", "xprop", "xwininfo", "xmessage", "xrandr", "wmctrl", "import",
-                                 "convert", "dbus-daemon", "gsettings", "xsetroot", "xrefresh")
+                                 "convert", "dbus-daemon", "gsettings", "xsetroot")
                if not shutil.which(tool)]
     if missing:
         print(f"SKIP: missing {' '.join(missing)} (scripts/deps.sh test)")
