@@ -640,7 +640,11 @@ class RowRun:
             w, h = size.split("x")
             session.ok(["xrandr", "--newmode", size, "40", w, "0", "0", "0", h, "0", "0", "0"])
             session.ok(["xrandr", "--addmode", output, size])
-        return session.ok(["xrandr", "--output", output, "--mode", size])
+        # Asked again until the screen has that size and the manager's free room fits it: a
+        # desktop's own display settings may change the screen at the same moment, which fails the
+        # request or takes the screen back.
+        return bool(wait_for(10, lambda: session.ok(["xrandr", "--output", output, "--mode", size])
+                             and self.screen_is(size)))
 
     def screen_is(self, size):
         sw, sh = self.session.screen_size()
@@ -648,21 +652,32 @@ class RowRun:
         w, h = map(int, size.split("x"))
         return (sw, sh) == (w, h) and ax + aw <= w and ay + ah <= h
 
+    def panel_margins(self):
+        """How far the free room keeps from each edge of the screen (left, top, right, bottom)."""
+        sw, sh = self.session.screen_size()
+        (ax, ay, aw, ah), _ = self.session.free_room()
+        return ax, ay, sw - ax - aw, sh - ay - ah
+
+    def laid_out_picture(self, margins):
+        """The desktop's settled picture once its panels keep the same room as before the change
+        of the screen's size: until then a compositor may not have drawn the screen at its new
+        size (muffin's picture still showed the top-left of the larger screen's last one)."""
+        wait_for(10, lambda: self.panel_margins() == margins)
+        return self.settled_picture(empty=True)
+
     def col_shrink(self):
         # The desktop's picture on the smaller screen, before the monitor starts again.
         self.stop_app()
+        margins = self.panel_margins()
         self.screen_mode("800x600")
-        wait_for(10, self.screen_is, "800x600")
-        small = self.settled_picture(empty=True)
+        small = self.laid_out_picture(margins)
         self.screen_mode("1280x1024")
-        wait_for(10, self.screen_is, "1280x1024")
-        self.reference, large = self.settled_picture(empty=True), self.reference
+        self.reference, large = self.laid_out_picture(margins), self.reference
         if not self.launch():
             self.cells.check("shrink", "the monitor starts again", False)
             return
         self.judge(5, self.bottom_right)
-        self.screen_mode("800x600")
-        self.cells.check("shrink", "the screen shrinks to 800x600", bool(wait_for(10, self.screen_is, "800x600")),
+        self.cells.check("shrink", "the screen shrinks to 800x600", self.screen_mode("800x600"),
                          f"screen {self.session.screen_size()}, free room {self.session.free_room()}")
         self.reference = small
         # The panels may have moved after the picture of the smaller screen was taken.
@@ -672,7 +687,6 @@ class RowRun:
         self.reference = large
         self.cells.check("shrink", "the window comes back at the new bottom-right", ok, figures)
         self.screen_mode("1280x1024")
-        wait_for(10, self.screen_is, "1280x1024")
         self.judge(5, self.bottom_right)
 
     # --- the row ---------------------------------------------------------------------------------
