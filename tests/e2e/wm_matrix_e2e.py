@@ -660,9 +660,12 @@ class RowRun:
 
     def laid_out_picture(self, margins):
         """The desktop's settled picture once its panels keep the same room as before the change
-        of the screen's size: until then a compositor may not have drawn the screen at its new
-        size (muffin's picture still showed the top-left of the larger screen's last one)."""
+        of the screen's size and the compositor has drawn the whole screen anew: muffin may go on
+        showing the top-left of the larger screen's last picture, windows long closed included,
+        until something is drawn over it; xrefresh maps a window over the whole screen and takes
+        it away."""
         wait_for(10, lambda: self.panel_margins() == margins)
+        self.session.ok(["xrefresh"])
         return self.settled_picture(empty=True)
 
     def col_shrink(self):
